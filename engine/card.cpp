@@ -1,0 +1,74 @@
+#include "engine/card.h"
+
+#include <cmath>
+#include <utility>
+
+int CARD_WIDTH = 64;
+int CARD_HEIGHT = 80;
+
+bool Card::containsPoint(int px, int py) const {
+    const int w = CARD_WIDTH;
+    const int h = CARD_HEIGHT;
+    int qx = px;
+    int qy = py;
+    if (angle != 0) {
+        // Turn the point about the card centre by minus the card's angle.
+        const double cx = homeX + w / 2.0;
+        const double cy = homeY + h / 2.0;
+        const double a = -angle * 3.14159265358979323846 / 180.0;
+        const double dx = px - cx;
+        const double dy = py - cy;
+        qx = int(cx + dx * std::cos(a) - dy * std::sin(a));
+        qy = int(cy + dx * std::sin(a) + dy * std::cos(a));
+    }
+    return homeX < qx && qx < homeX + w && homeY < qy && qy < homeY + h;
+}
+
+void Card::setFromCode(uint8_t c) {
+    lifted = false;
+    faceDown = (c & 64) != 0;
+    suit = (c & 63) / 13;
+    rank = (c & 63) % 13 + 1;
+}
+
+Deck::Deck(int decks, int suits) : decks_(decks), suits_(suits) {
+    cards_.assign(size_t(decks) * 52, Card(HEARTS, ACE));
+    static const int32_t order[4] = {HEARTS, CLUBS, DIAMONDS, SPADES};
+    size_t i = 0;
+    for (int d = 0; d < decks; ++d)
+        for (int32_t r = 1; r <= 13; ++r)
+            for (int k = 0; k < 4; ++k, ++i) {
+                cards_[i].rank = r;
+                if (suits == 4) cards_[i].suit = order[k];
+            }
+}
+
+void Deck::shuffle(uint32_t n) {
+    dealNumber_ = n;
+    state_ = n;
+    const int count = cardCount();
+    std::vector<int> v(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) v[size_t(k)] = k;
+    int remaining = count;
+    for (int i = 0; i < count; ++i) {
+        const int j = lcgNext(state_) % remaining;
+        const int value = v[size_t(j)];
+        Card& c = cards_[size_t(i)];
+        c.rank = (value / 4) % 13 + 1;
+        c.suit = value % suits_;
+        v[size_t(j)] = v[size_t(count - 1 - i)];
+        --remaining;
+    }
+}
+
+void Deck::shuffleRandom() { shuffle(uint32_t(GlobalRandom::next())); }
+
+void Deck::swapCards(int i, int j) { std::swap(cards_[size_t(i)], cards_[size_t(j)]); }
+
+void Deck::placeCard(int position, const Card& like) {
+    for (int i = 0; i < cardCount(); ++i)
+        if (cards_[size_t(i)].sameCard(like)) {
+            swapCards(position, i);
+            return;
+        }
+}

@@ -1,0 +1,359 @@
+#include "engine/game.h"
+
+#include <ctime>
+#include <vector>
+
+namespace {
+int32_t systemTime() { return int32_t(std::time(nullptr)); }
+TimeSource timeSource = systemTime;
+} // namespace
+
+void setTimeSource(TimeSource source) { timeSource = source ? source : systemTime; }
+void resetTimeSource() { timeSource = systemTime; }
+int32_t currentTime() { return timeSource(); }
+
+Game::Game() {
+    CARD_WIDTH = 64;
+    CARD_HEIGHT = 80;
+    resetClock();
+}
+
+Game::~Game() = default;
+
+int Game::indexOfPile(const Pile* pile) const {
+    for (size_t i = 0; i < piles_.size(); ++i)
+        if (piles_[i] == pile) return int(i);
+    return -1;
+}
+
+Game::Found Game::findPileAt(int x, int y, bool forPick) {
+    for (Pile* p : piles_) {
+        if (forPick) {
+            int index = 0;
+            if (p->pickAt(x, y, runPicking_, index)) return {p->cardAt(index), p, index};
+        } else if (p->containsPoint(x, y)) {
+            return {p->topCard(), p, p->count() - 1};
+        }
+    }
+    return {};
+}
+
+bool Game::canMove(Pile* from, Pile* to, int index) {
+    if (!from || !to || index < 0 || index >= from->count()) return false;
+    Card* card = from->cardAt(index);
+    if (!card) return false;
+    if (index != from->count() - 1 && !to->acceptsRuns()) return false;
+    if (!to->canAccept(card)) return false;
+    return allowMove(from, index, to);
+}
+
+void Game::startPlayerMove(Pile* from, int index, Pile* to) {
+    currentMove_ = std::make_unique<CardMove>(index, from, to, true);
+    currentMove_->apply(*this);
+    afterMove();
+}
+
+void Game::putBack(Pile* pile) {
+    if (!pile) return;
+    for (int i = 0; i < pile->count(); ++i)
+        if (Card* c = pile->cardAt(i)) {
+            c->x = c->homeX;
+            c->y = c->homeY;
+        }
+}
+
+void Game::onPress(int x, int y) {
+    for (Pile* p : piles_) {
+        if (!p->isActionHit(x, y)) continue;
+        setLifted(false);
+        clearPick();
+        p->doAction();
+    }
+
+    if (sourcePile_ && dragState_ == DRAG_NONE) {
+        Found f = findPileAt(x, y, false);
+        if (f.pile && sourcePile_->count() > 0) {
+            pickedIndex_ = sourcePile_->count() - 1;
+            if (canMove(sourcePile_, f.pile, pickedIndex_))
+                startPlayerMove(sourcePile_, pickedIndex_, f.pile);
+        }
+    } else if (dragState_ == DRAG_NONE) {
+        Found f = findPileAt(x, y, true);
+        if (f.pile && f.card && f.pile->draggable()) {
+            pickedCard_ = f.card;
+            pickedPile_ = f.pile;
+            pickedIndex_ = f.index;
+            f.pile->settle();
+            dragState_ = DRAG_HELD;
+            setLifted(true);
+            pressX_ = x;
+            pressY_ = y;
+            grabOffsetX_ = CARD_WIDTH / 2 + pickedCard_->x - x;
+            grabOffsetY_ = CARD_HEIGHT / 2 + pickedCard_->y - y;
+        } else {
+            pickedCard_ = nullptr;
+            pickedPile_ = nullptr;
+        }
+    } else {
+        setLifted(false);
+        Pile* target = nullptr;
+        if (pickedPile_ && pickedPile_->containsPoint(x, y)) {
+            for (Pile* p : piles_)
+                if (canMove(pickedPile_, p, pickedIndex_)) {
+                    target = p;
+                    break;
+                }
+        } else {
+            target = findPileAt(x, y, false).pile;
+        }
+        if (target && canMove(pickedPile_, target, pickedIndex_))
+            startPlayerMove(pickedPile_, pickedIndex_, target);
+        else putBack(pickedPile_);
+        clearPick();
+    }
+
+    if (dropTarget_ && (dragState_ == DRAG_HELD || dragState_ == DRAG_SELECTED) &&
+        canMove(pickedPile_, dropTarget_, pickedIndex_)) {
+        setLifted(false);
+        startPlayerMove(pickedPile_, pickedIndex_, dropTarget_);
+        clearPick();
+    }
+}
+
+void Game::onDrag(int x, int y) {
+    if (highlightedCard_) {
+        highlightedCard_->highlighted = false;
+        highlightedCard_ = nullptr;
+    }
+    if (dragState_ != DRAG_HELD || !pickedPile_) {
+        dragDx_ = dragDy_ = 0;
+        return;
+    }
+    dragDx_ = x - pressX_;
+    dragDy_ = y - pressY_;
+    for (int i = 0; i < pickedPile_->count(); ++i)
+        if (Card* c = pickedPile_->cardAt(i); c && c->lifted) {
+            c->x = c->homeX + dragDx_;
+            c->y = c->homeY + dragDy_;
+        }
+    Found f = findPileAt(x + grabOffsetX_, y + grabOffsetY_, false);
+    if (f.pile && f.card && canMove(pickedPile_, f.pile, pickedIndex_)) {
+        f.card->highlighted = true;
+        highlightedCard_ = f.card;
+    }
+}
+
+void Game::onRelease(int x, int y) {
+    if (dragState_ == DRAG_HELD && pickedPile_) {
+        if (pickedPile_->containsPoint(x, y)) {
+            dragState_ = DRAG_SELECTED;
+            putBack(pickedPile_);
+        } else {
+            setLifted(false);
+            Found f = findPileAt(x + grabOffsetX_, y + grabOffsetY_, false);
+            if (f.pile && canMove(pickedPile_, f.pile, pickedIndex_))
+                startPlayerMove(pickedPile_, pickedIndex_, f.pile);
+            else putBack(pickedPile_);
+            clearPick();
+        }
+    }
+    dragDx_ = dragDy_ = 0;
+}
+
+void Game::setLifted(bool flag) {
+    if (runPicking_ && pickedPile_) {
+        for (int i = pickedIndex_; i < pickedPile_->count(); ++i)
+            if (Card* c = pickedPile_->cardAt(i)) c->lifted = flag;
+    } else if (pickedCard_) {
+        pickedCard_->lifted = flag;
+    }
+}
+
+void Game::clearPick() {
+    pickedPile_ = nullptr;
+    pickedCard_ = nullptr;
+    dragState_ = DRAG_NONE;
+}
+
+bool Game::isAnimating() const { return currentMove_ && !currentMove_->isFinished(); }
+
+void Game::advance(float seconds) {
+    if (!currentMove_) return;
+    currentMove_->advanceChain(seconds);
+    if (!currentMove_->isFinished()) return;
+    for (Pile* p : piles_) p->settle();
+    if (auto next = nextAutoMove()) {
+        next->apply(*this);
+        afterMove();
+        currentMove_->addFollowUp(std::move(next));
+    } else {
+        pushHistory(std::move(currentMove_));
+    }
+}
+
+void Game::pushHistory(std::unique_ptr<MoveRecord> record) {
+    ++moveCount_;
+    history_.push_back(std::move(record));
+    while (history_.size() > size_t(UNDO_LIMIT)) history_.pop_front();
+}
+
+void Game::undo() {
+    if (history_.empty()) return;
+    ++moveCount_;
+    setLifted(false);
+    pickedPile_ = nullptr;
+    pickedCard_ = nullptr;
+    dragState_ = DRAG_NONE;
+    std::unique_ptr<MoveRecord> record = std::move(history_.back());
+    history_.pop_back();
+    record->undo(*this);
+}
+
+void Game::newDeal(int mode, uint32_t dealNumber) {
+    setLifted(false);
+    resetClock();
+    currentMove_.reset();
+    if (highlightedCard_) highlightedCard_->highlighted = false;
+    highlightedCard_ = nullptr;
+    if (mode == DEAL_RANDOM) deck_->shuffleRandom();
+    else if (mode == DEAL_SAME) deck_->shuffle(deck_->dealNumber());
+    else deck_->shuffle(dealNumber);
+
+    for (Pile* p : piles_) p->clear();
+    arrangeDeck();
+    int next = 0;
+    const int total = deck_->cardCount();
+    for (bool gave = true; gave && next < total;) {
+        gave = false;
+        for (Pile* p : piles_) {
+            if (next >= total) break;
+            if (p->count() < p->dealCount()) {
+                p->addCard(deck_->cardAt(next++));
+                gave = true;
+            }
+        }
+    }
+    for (Pile* p : piles_) p->afterDeal();
+
+    history_.clear();
+    clearPick();
+    afterDeal();
+}
+
+void Game::resetClock() {
+    clockPaused_ = true;
+    moveCount_ = 0;
+    clockAccumulated_ = 0;
+    clockStart_ = currentTime();
+}
+
+void Game::startClock() {
+    clockStart_ = currentTime();
+    clockPaused_ = false;
+}
+
+void Game::pauseClock() {
+    clockAccumulated_ = elapsedSeconds();
+    clockStart_ = 0;
+    clockPaused_ = true;
+}
+
+int32_t Game::elapsedSeconds() const {
+    if (clockPaused_) return clockAccumulated_;
+    return currentTime() - clockStart_ + clockAccumulated_;
+}
+
+void Game::setElapsedSeconds(int32_t seconds) {
+    clockAccumulated_ = seconds;
+    if (!clockPaused_) clockStart_ = currentTime();
+}
+
+int Game::save(uint8_t* buffer, int size) const {
+    SaveWriter w(buffer, size);
+    for (Pile* p : piles_) {
+        w.put(p->count() & 0xFF);
+        for (int i = 0; i < p->count(); ++i) {
+            Card* c = p->cardAt(i);
+            w.put(c ? c->code() + 1 : 0);
+        }
+        p->saveExtra(w);
+    }
+    saveExtra(w);
+    w.put16(int(deck_->dealNumber() & 0xFFFF));
+    w.put16(moveCount_ & 0xFFFF);
+    w.put16(elapsedSeconds() & 0xFFFF);
+    return w.position();
+}
+
+namespace {
+bool validCardByte(int b) {
+    const int c = b - 1;
+    return (c >= 0 && c < 52) || (c >= 64 && c < 116);
+}
+} // namespace
+
+int Game::loadUnchecked(const uint8_t* buffer, int size, bool& valid) {
+    valid = true;
+    history_.clear();
+    currentMove_.reset();
+    clearPick();
+    if (highlightedCard_) highlightedCard_->highlighted = false;
+    highlightedCard_ = nullptr;
+    SaveReader r(buffer, size);
+    int deckIndex = 0;
+    const int total = deck_->cardCount();
+    for (Pile* p : piles_) {
+        p->clear();
+        const int n = r.get();
+        for (int k = 0; k < n && valid; ++k) {
+            const int b = r.get();
+            if (r.failed()) valid = false;
+            else if (b == 0) p->appendEntry(nullptr);
+            else if (!validCardByte(b) || deckIndex >= total) valid = false;
+            else {
+                Card* c = deck_->cardAt(deckIndex++);
+                c->setFromCode(uint8_t(b - 1));
+                c->highlighted = false;
+                p->appendEntry(c);
+            }
+        }
+        if (valid) p->loadExtra(r);
+        if (r.failed()) valid = false;
+        p->layout(true);
+        if (!valid) return -2;
+    }
+    loadExtra(r);
+    if (r.failed()) {
+        valid = false;
+        return -2;
+    }
+    if (r.atEnd()) return -1;
+    deck_->setDealNumber(uint32_t(r.get16()));
+    if (r.atEnd()) return -1;
+    moveCount_ = r.get16();
+    clockAccumulated_ = r.get16();
+    if (r.failed()) {
+        valid = false;
+        return -2;
+    }
+    if (r.atEnd()) return -1;
+    return r.position();
+}
+
+int Game::load(const uint8_t* buffer, int size) {
+    // Keep the current table so that a damaged buffer leaves it untouched.
+    std::vector<uint8_t> backup(4096);
+    const int backupSize = save(backup.data(), int(backup.size()));
+    const uint32_t backupDeal = deck_->dealNumber();
+    const int backupMoves = moveCount_;
+    const int32_t backupSeconds = clockAccumulated_;
+    bool valid = true;
+    const int result = loadUnchecked(buffer, size, valid);
+    if (valid) return result;
+    bool restored = true;
+    loadUnchecked(backup.data(), backupSize, restored);
+    deck_->setDealNumber(backupDeal);
+    moveCount_ = backupMoves;
+    clockAccumulated_ = backupSeconds;
+    return -2;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The abstract base of every solitaire variant: pointer input turned into
+// moves, animation and automatic follow-up moves, the bounded undo history,
+// dealing from a deal number, the move counter and the playing clock, and
+// the saved-game encoding of the table.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/card.h"
+#include "engine/card_rule.h"
+#include "engine/move_record.h"
+#include "engine/pile.h"
+#include "engine/save_buffer.h"
+
+enum DragState : int32_t { DRAG_NONE = 0, DRAG_HELD = 1, DRAG_SELECTED = 2 };
+enum DealMode : int32_t { DEAL_RANDOM = 0, DEAL_SAME = 1, DEAL_NUMBER = 2 };
+
+constexpr int UNDO_LIMIT = 20;
+
+// Where the game reads calendar seconds. Tests replace it; resetTimeSource
+// brings back the system clock.
+using TimeSource = int32_t (*)();
+void setTimeSource(TimeSource source);
+void resetTimeSource();
+int32_t currentTime();
+
+class Game {
+public:
+    Game();
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    virtual bool isWon() = 0;
+    virtual void onPress(int x, int y);
+    virtual void onRelease(int x, int y);
+    virtual void onDrag(int x, int y);
+    virtual void undo();
+    virtual void newDeal(int mode, uint32_t dealNumber);
+    virtual std::unique_ptr<MoveRecord> nextAutoMove() { return nullptr; }
+    virtual int arrangeDeck() { return 0; }
+    virtual void afterMove() {}
+    virtual int32_t extraState() const { return 0; }
+    virtual void setExtraState(int32_t) {}
+    virtual bool allowMove(Pile* from, int index, Pile* to) {
+        (void)from, (void)index, (void)to;
+        return true;
+    }
+    virtual void afterDeal() {}
+    virtual bool allowPick(Pile* pile, int index) {
+        (void)pile, (void)index;
+        return true;
+    }
+    virtual void saveExtra(SaveWriter&) const {}
+    virtual void loadExtra(SaveReader&) {}
+    virtual void setLifted(bool flag);
+
+    void addPile(Pile* pile) { piles_.push_back(pile); }
+    Pile* pileAt(int i) const { return piles_[size_t(i)]; }
+    int pileCount() const { return int(piles_.size()); }
+    int indexOfPile(const Pile* pile) const;
+    void setDeck(std::unique_ptr<Deck> deck) { deck_ = std::move(deck); }
+    Deck* deck() const { return deck_.get(); }
+    void setRunPicking(bool flag) { runPicking_ = flag; }
+    bool runPicking() const { return runPicking_; }
+    void setDropTarget(Pile* pile) { dropTarget_ = pile; }
+    void setSourcePile(Pile* pile) { sourcePile_ = pile; }
+    bool isAnimating() const;
+    void advance(float seconds);
+    void pushHistory(std::unique_ptr<MoveRecord> record);
+    bool canUndo() const { return !history_.empty(); }
+    int historySize() const { return int(history_.size()); }
+    int moves() const { return moveCount_; }
+    void setMoves(int n) { moveCount_ = n; }
+    void resetClock();
+    void startClock();
+    void pauseClock();
+    bool isClockPaused() const { return clockPaused_; }
+    int32_t elapsedSeconds() const;
+    void setElapsedSeconds(int32_t seconds);
+    void clearPick();
+
+    Card* pickedCard() const { return pickedCard_; }
+    Pile* pickedPile() const { return pickedPile_; }
+    int pickedIndex() const { return pickedIndex_; }
+    int dragState() const { return dragState_; }
+    int dragDx() const { return dragDx_; }
+    int dragDy() const { return dragDy_; }
+    const MoveRecord* currentMove() const { return currentMove_.get(); }
+
+    // Writes the table (pile blocks, variant bytes, deal number, moves and
+    // time) and returns the number of bytes written; the statistics follow
+    // at that position.
+    int save(uint8_t* buffer, int size) const;
+    // Reads a table written by save. Returns the position where the
+    // statistics block starts, or -1 when the buffer ended before it. A
+    // buffer that does not describe a valid table (it runs out inside the
+    // pile blocks, names more cards than the deck holds, or holds a byte
+    // that is no card) leaves the table as it was and returns -2.
+    int load(const uint8_t* buffer, int size);
+
+    // The move test shared by every input path.
+    bool canMove(Pile* from, Pile* to, int index);
+    // Applies a player move: a card move made current, then afterMove.
+    void startPlayerMove(Pile* from, int index, Pile* to);
+
+protected:
+    // Ownership helpers so that a variant is a short list of its piles and rules.
+    template <class P, class... Args> P* makePile(Args&&... args) {
+        auto pile = std::make_unique<P>(std::forward<Args>(args)...);
+        P* raw = pile.get();
+        ownedPiles_.push_back(std::move(pile));
+        addPile(raw);
+        return raw;
+    }
+    template <class R, class... Args> R* makeRule(Args&&... args) {
+        auto rule = std::make_unique<R>(std::forward<Args>(args)...);
+        R* raw = rule.get();
+        ownedRules_.push_back(std::move(rule));
+        return raw;
+    }
+    void clearHistory() { history_.clear(); }
+
+    struct Found {
+        Card* card = nullptr;
+        Pile* pile = nullptr;
+        int index = -1;
+    };
+    Found findPileAt(int x, int y, bool forPick);
+    void putBack(Pile* pile);
+
+    Card* pickedCard_ = nullptr;
+    Pile* pickedPile_ = nullptr;
+    int dragState_ = DRAG_NONE;
+    int pickedIndex_ = 0;
+
+private:
+    std::vector<std::unique_ptr<Pile>> ownedPiles_;
+    std::vector<std::unique_ptr<CardRule>> ownedRules_;
+    std::unique_ptr<Deck> deck_;
+    std::vector<Pile*> piles_;
+    std::unique_ptr<MoveRecord> currentMove_;
+    std::deque<std::unique_ptr<MoveRecord>> history_;
+    bool runPicking_ = false;
+    Pile* dropTarget_ = nullptr;
+    Pile* sourcePile_ = nullptr;
+    int dragDx_ = 0, dragDy_ = 0;
+    int pressX_ = 0, pressY_ = 0;
+    int grabOffsetX_ = 0, grabOffsetY_ = 0;
+    bool clockPaused_ = true;
+    int moveCount_ = 0;
+    int32_t clockStart_ = 0;
+    int32_t clockAccumulated_ = 0;
+    Card* highlightedCard_ = nullptr;
+
+    int loadUnchecked(const uint8_t* buffer, int size, bool& valid);
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Every change of the table is a move record that applies, animates and
+// undoes itself. Follow-up records (automatic moves) belong to the record
+// they were chained to, so one undo takes back the whole chain.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Game;
+class Pile;
+
+class MoveRecord {
+public:
+    virtual ~MoveRecord() = default;
+    virtual void undo(Game& game) = 0;
+    virtual void apply(Game& game) = 0;
+    virtual void advance(float seconds) = 0;
+    virtual bool isAnimating() const = 0;
+
+    void addFollowUp(std::unique_ptr<MoveRecord> record) { followUps_.push_back(std::move(record)); }
+    void undoFollowUps(Game& game);
+    void advanceChain(float seconds);
+    bool isFinished() const;
+    int followUpCount() const { return int(followUps_.size()); }
+
+protected:
+    float elapsed_ = 0.0f;
+    bool animating_ = false;
+
+private:
+    std::vector<std::unique_ptr<MoveRecord>> followUps_;
+};
+
+// A record that changes the table at once and never animates.
+class InstantMove : public MoveRecord {
+public:
+    void advance(float) override {}
+    bool isAnimating() const override { return false; }
+};
+
+// Moves the card at fromIndex and everything above it onto another pile.
+class CardMove : public MoveRecord {
+public:
+    CardMove(int fromIndex, Pile* fromPile, Pile* toPile, bool turnUp);
+
+    void undo(Game& game) override;
+    void apply(Game& game) override;
+    void advance(float seconds) override;
+    bool isAnimating() const override { return animating_; }
+
+    int fromIndex() const { return fromIndex_; }
+    Pile* fromPile() const { return fromPile_; }
+    Pile* toPile() const { return toPile_; }
+    int movedCount() const { return movedCount_; }
+    bool savedTopFaceDown() const { return savedTopFaceDown_; }
+
+private:
+    int fromIndex_;
+    Pile* fromPile_;
+    Pile* toPile_;
+    bool savedTopFaceDown_ = false;
+    int movedCount_ = 0;
+    bool turnUp_;
+    std::vector<uint8_t> faceBuffer_;
+    int32_t savedExtra_ = 0;
+    Game* game_ = nullptr;
+};

@@ -1,0 +1,99 @@
+#include "engine/pair_game.h"
+
+PairGame::PairGame(int maxSelected)
+    : maxSelected_(maxSelected), selectedEntries_(size_t(maxSelected)), selectedPiles_(size_t(maxSelected)) {}
+
+void PairGame::onPress(int x, int y) {
+    for (int i = 0; i < pileCount(); ++i) {
+        Pile* pile = pileAt(i);
+        if (pile->isActionHit(x, y)) {
+            setLifted(false);
+            pile->doAction();
+        }
+        for (int n = pile->count() - 1; n >= 0; --n) {
+            Card* c = pile->cardAt(n);
+            if (!c || !c->containsPoint(x, y) || !isFree(i, n)) continue;
+            c->lifted = true;
+            if (selectedCount_ < maxSelected_) {
+                selectedEntries_[size_t(selectedCount_)] = n;
+                selectedPiles_[size_t(selectedCount_)] = i;
+                ++selectedCount_;
+            }
+            if (selectionSumIs13()) {
+                auto move = std::make_unique<PairRemoveMove>(this);
+                move->apply(*this);
+                pushHistory(std::move(move));
+            } else if (selectedCount_ >= maxSelected_) {
+                setLifted(false);
+            }
+            return;
+        }
+    }
+    setLifted(false);
+}
+
+bool PairGame::isFree(int i, int n) const {
+    if (pileAt(i)->isStock()) return false;
+    if (i == 0 || i > 6) return true;
+    const Pile* below = pileAt(i - 1);
+    auto present = [below](int k) { return k < below->count() && below->cardAt(k) != nullptr; };
+    return !present(n) && !present(n + 1);
+}
+
+bool PairGame::selectionSumIs13() const {
+    int sum = 0;
+    for (int k = 0; k < selectedCount_; ++k) {
+        const Card* c = pileAt(selectedPiles_[size_t(k)])->cardAt(selectedEntries_[size_t(k)]);
+        if (c) sum += c->rank;
+    }
+    return selectedCount_ > 0 && sum == 13;
+}
+
+void PairGame::setLifted(bool flag) {
+    for (int k = 0; k < selectedCount_; ++k) {
+        Pile* p = pileAt(selectedPiles_[size_t(k)]);
+        const int e = selectedEntries_[size_t(k)];
+        if (e < p->count())
+            if (Card* c = p->cardAt(e)) c->lifted = flag;
+    }
+    selectedCount_ = 0;
+}
+
+void PairGame::newDeal(int mode, uint32_t dealNumber) {
+    setLifted(false);
+    Game::newDeal(mode, dealNumber);
+}
+
+void PairRemoveMove::apply(Game&) {
+    const int n = game_->selectedCount();
+    entries_.clear();
+    cards_.clear();
+    piles_.clear();
+    for (int k = 0; k < n; ++k) {
+        entries_.push_back(game_->selectedEntry(k));
+        piles_.push_back(game_->selectedPile(k));
+        Pile* p = game_->pileAt(piles_.back());
+        cards_.push_back(p->cardAt(entries_.back()));
+    }
+    for (int k = 0; k < n; ++k) {
+        Pile* p = game_->pileAt(piles_[size_t(k)]);
+        Card* c = cards_[size_t(k)];
+        if (c) c->lifted = false;
+        // A card clicked twice is removed once.
+        if (entries_[size_t(k)] < p->count() && p->cardAt(entries_[size_t(k)]) == c)
+            p->clearAt(entries_[size_t(k)]);
+    }
+    removedCount_ = n;
+    game_->setSelectedCount(0);
+}
+
+void PairRemoveMove::undo(Game& game) {
+    undoFollowUps(game);
+    game_->setLifted(false);
+    for (int k = removedCount_ - 1; k >= 0; --k) {
+        Pile* p = game_->pileAt(piles_[size_t(k)]);
+        const int e = entries_[size_t(k)];
+        if (e <= p->count() && (e == p->count() || p->cardAt(e) == nullptr)) p->putAt(e, cards_[size_t(k)]);
+    }
+    game_->setSelectedCount(0);
+}

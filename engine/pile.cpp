@@ -1,0 +1,157 @@
+#include "engine/pile.h"
+
+#include <algorithm>
+
+#include "engine/game.h"
+
+void PileLayout::interpolate(Pile& pile, float t) {
+    for (int i = 0; i < pile.count(); ++i) {
+        Card* c = pile.cardAt(i);
+        if (!c) continue;
+        c->x = int(float(c->homeX) + float(c->targetX - c->homeX) * t);
+        c->y = int(float(c->homeY) + float(c->targetY - c->homeY) * t);
+    }
+}
+
+void PileLayout::settle(Pile& pile) {
+    for (int i = 0; i < pile.count(); ++i) {
+        Card* c = pile.cardAt(i);
+        if (!c) continue;
+        c->homeX = c->x;
+        c->homeY = c->y;
+    }
+}
+
+void FanLayout::place(Pile& pile, bool immediate) {
+    int32_t ax = x_ * 256;
+    int32_t ay = y_ * 256;
+    int32_t d = 0;
+    for (int i = 0; i < pile.count(); ++i) {
+        Card* c = pile.cardAt(i);
+        if (c) {
+            c->angle = pile.angle();
+            c->homeX = c->x;
+            c->homeY = c->y;
+            c->targetX = ax >> 8;
+            c->targetY = ay >> 8;
+            d = c->faceDown ? pile.faceDownOffset() : pile.faceUpOffset();
+        }
+        switch (pile.fanDirection()) {
+        case FAN_UP: ay += d; break;
+        case FAN_RIGHT: ax += d; break;
+        case FAN_DOWN: ay -= d; break;
+        default: ax -= d; break;
+        }
+    }
+    if (immediate) {
+        interpolate(pile, 1.0f);
+        settle(pile);
+    }
+}
+
+Pile::Pile(int x, int y) : x_(x), y_(y), layout_(std::make_unique<FanLayout>(x, y)) {}
+
+void Pile::animate(float t) {
+    PileLayout::interpolate(*this, t);
+    if (t < 1.0f) return;
+    const int n = count();
+    if (onlyTopFaceUp_ && n > 1)
+        for (int i = 0; i < n - 1; ++i)
+            if (Card* c = cardAt(i)) c->faceDown = true;
+    if (autoTurnTop_ && n > 0)
+        if (Card* top = cardAt(n - 1)) top->faceDown = false;
+}
+
+void Pile::settle() { PileLayout::settle(*this); }
+
+bool Pile::isEmpty() const {
+    return std::none_of(entries_.begin(), entries_.end(), [](Card* c) { return c != nullptr; });
+}
+
+bool Pile::isUncovered() const {
+    return std::all_of(coverPiles_.begin(), coverPiles_.end(), [](Pile* p) { return p->isEmpty(); });
+}
+
+int Pile::presentCount() const {
+    return int(std::count_if(entries_.begin(), entries_.end(), [](Card* c) { return c != nullptr; }));
+}
+
+bool Pile::originContains(int px, int py) const {
+    return x_ < px && px < x_ + CARD_WIDTH && y_ < py && py < y_ + CARD_HEIGHT;
+}
+
+BasicPile::BasicPile(Game* game, int x, int y, int dealCount, int fanDirection, int maxCards,
+                     int fanOffset, bool acceptsDrops)
+    : Pile(x, y), game_(game), maxCards_(maxCards), acceptsDrops_(acceptsDrops) {
+    dealCount_ = dealCount;
+    fanDirection_ = fanDirection;
+    faceUpOffset_ = fanOffset;
+    faceDownOffset_ = fanOffset;
+    showOutline_ = acceptsDrops;
+    draggable_ = true;
+}
+
+void BasicPile::afterDeal() {
+    int turned = 0;
+    for (int i = 0; i < count() && turned < faceDownCount_; ++i)
+        if (Card* c = cardAt(i)) {
+            c->faceDown = true;
+            ++turned;
+        }
+    layout(true);
+}
+
+bool BasicPile::pickAt(int px, int py, bool allowRun, int& index) {
+    if (count() == 0 || !isUncovered()) return false;
+    if (allowRun && pickFromMiddle_) {
+        for (int i = count() - 1; i >= 0; --i) {
+            Card* c = cardAt(i);
+            if (!c || c->faceDown) return false;
+            if (!c->containsPoint(px, py)) continue;
+            if (game_ && !game_->allowPick(this, i)) return false;
+            if (wholePileRuns_ && i != count() - 1 && i != 0) return false;
+            index = i;
+            return true;
+        }
+        return false;
+    }
+    index = count() - 1;
+    Card* top = cardAt(index);
+    return top && top->containsPoint(px, py);
+}
+
+bool BasicPile::containsPoint(int px, int py) const {
+    if (count() == 0) return originContains(px, py);
+    for (int i = count() - 1; i >= 0; --i)
+        if (Card* c = cardAt(i); c && c->containsPoint(px, py)) return true;
+    return false;
+}
+
+bool BasicPile::canAccept(const Card* card) const {
+    if (count() >= maxCards_) return false;
+    if (!acceptsDrops_) return false;
+    if (!rule_) return true;
+    return rule_->accepts(card, topCard());
+}
+
+void BasicPile::addCard(Card* card) {
+    card->angle = angle_;
+    card->faceDown = false;
+    appendEntry(card);
+}
+
+void BasicPile::clearAt(int index) {
+    if (index == count() - 1) popEntry();
+    else setEntry(index, nullptr);
+}
+
+void BasicPile::putAt(int index, Card* card) {
+    if (index == count()) appendEntry(card);
+    else setEntry(index, card);
+}
+
+float BasicPile::coveredFraction() const {
+    const int step = std::max(faceUpOffset_ >> 8, faceDownOffset_ >> 8) + 5;
+    const int d = fanDirection_ == FAN_DOWN ? CARD_HEIGHT : CARD_WIDTH;
+    return float(step) / float(d);
+}

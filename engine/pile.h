@@ -1,0 +1,170 @@
+#pragma once
+// Piles: ordered stacks of card entries at a fixed origin, their fanned
+// layout and animation, and the hit tests the game asks of them.
+
+#include <memory>
+#include <vector>
+
+#include "engine/card.h"
+#include "engine/card_rule.h"
+#include "engine/save_buffer.h"
+
+class Game;
+class Pile;
+
+enum FanDirection : int32_t { FAN_UP = 0, FAN_RIGHT = 1, FAN_DOWN = 2, FAN_LEFT = 3 };
+
+class PileLayout {
+public:
+    virtual ~PileLayout() = default;
+    virtual void place(Pile& pile, bool immediate) = 0;
+
+    // Moves every card of the pile the fraction t of the way from home to
+    // target (no face rules), and records the drawn positions as home.
+    static void interpolate(Pile& pile, float t);
+    static void settle(Pile& pile);
+};
+
+class FanLayout : public PileLayout {
+public:
+    FanLayout(int x, int y) : x_(x), y_(y) {}
+    void place(Pile& pile, bool immediate) override;
+
+private:
+    int x_, y_;
+};
+
+class Pile {
+public:
+    Pile(int x, int y);
+    virtual ~Pile() = default;
+    Pile(const Pile&) = delete;
+    Pile& operator=(const Pile&) = delete;
+
+    virtual Card* topCard() const = 0;
+    virtual void afterDeal() = 0;
+    virtual bool pickAt(int px, int py, bool allowRun, int& index) = 0;
+    virtual bool containsPoint(int px, int py) const = 0;
+    virtual bool canAccept(const Card* card) const = 0;
+    virtual void addCard(Card* card) = 0;
+    virtual void clearAt(int index) = 0;
+    virtual void putAt(int index, Card* card) = 0;
+    virtual void removeTop() = 0;
+    virtual bool isActionHit(int px, int py) const = 0;
+    virtual bool doAction() = 0;
+    virtual bool isStock() const = 0;
+
+    virtual void layout(bool immediate) { layout_->place(*this, immediate); }
+    virtual void animate(float t);
+    virtual void settle();
+    virtual Card* peekCard(int i) const { return entries_[size_t(i)]; }
+    virtual Card* cardAt(int i) const { return entries_[size_t(i)]; }
+    virtual int x() const { return x_; }
+    virtual int y() const { return y_; }
+    virtual void clear() { entries_.clear(); }
+    virtual int count() const { return int(entries_.size()); }
+    virtual bool isEmpty() const;
+    virtual float coveredFraction() const { return 1.0f; }
+    virtual void saveExtra(SaveWriter&) const {}
+    virtual void loadExtra(SaveReader&) {}
+
+    void addCoverPile(Pile* pile) { coverPiles_.push_back(pile); }
+    const std::vector<Pile*>& coverPiles() const { return coverPiles_; }
+    bool isUncovered() const;
+    int presentCount() const;
+
+    // Raw entry access for records and the saved-game loader: no face or
+    // angle changes, no per-kind rules.
+    void appendEntry(Card* card) { entries_.push_back(card); }
+    void popEntry() {
+        if (!entries_.empty()) entries_.pop_back();
+    }
+    void setEntry(int i, Card* card) { entries_[size_t(i)] = card; }
+    Card* lastEntry() const { return entries_.empty() ? nullptr : entries_.back(); }
+
+    bool onlyTopFaceUp() const { return onlyTopFaceUp_; }
+    void setOnlyTopFaceUp(bool v) { onlyTopFaceUp_ = v; }
+    bool autoTurnTop() const { return autoTurnTop_; }
+    void setAutoTurnTop(bool v) { autoTurnTop_ = v; }
+    int faceUpOffset() const { return faceUpOffset_; }
+    void setFaceUpOffset(int v) { faceUpOffset_ = v; }
+    int faceDownOffset() const { return faceDownOffset_; }
+    void setFaceDownOffset(int v) { faceDownOffset_ = v; }
+    int fanDirection() const { return fanDirection_; }
+    void setFanDirection(int v) { fanDirection_ = v; }
+    bool draggable() const { return draggable_; }
+    void setDraggable(bool v) { draggable_ = v; }
+    int dealCount() const { return dealCount_; }
+    void setDealCount(int v) { dealCount_ = v; }
+    bool showOutline() const { return showOutline_; }
+    void setShowOutline(bool v) { showOutline_ = v; }
+    bool acceptsRuns() const { return acceptsRuns_; }
+    void setAcceptsRuns(bool v) { acceptsRuns_ = v; }
+    int angle() const { return angle_; }
+    void setAngle(int v) { angle_ = v; }
+    void setLayout(std::unique_ptr<PileLayout> layout) { layout_ = std::move(layout); }
+
+protected:
+    int x_, y_;
+    std::vector<Card*> entries_;
+    bool onlyTopFaceUp_ = false;
+    bool autoTurnTop_ = true;
+    std::vector<Pile*> coverPiles_;
+    int faceUpOffset_ = 0;
+    int faceDownOffset_ = 0;
+    int fanDirection_ = FAN_UP;
+    bool draggable_ = false;
+    int dealCount_ = 0;
+    bool showOutline_ = false;
+    bool acceptsRuns_ = false;
+    std::unique_ptr<PileLayout> layout_;
+    int angle_ = 0;
+
+    // The plain rectangle at the origin with the current card size.
+    bool originContains(int px, int py) const;
+};
+
+class BasicPile : public Pile {
+public:
+    BasicPile(Game* game, int x, int y, int dealCount, int fanDirection, int maxCards, int fanOffset,
+              bool acceptsDrops);
+
+    Card* topCard() const override { return lastEntry(); }
+    void afterDeal() override;
+    bool pickAt(int px, int py, bool allowRun, int& index) override;
+    bool containsPoint(int px, int py) const override;
+    bool canAccept(const Card* card) const override;
+    void addCard(Card* card) override;
+    void clearAt(int index) override;
+    void putAt(int index, Card* card) override;
+    void removeTop() override { popEntry(); }
+    bool isActionHit(int, int) const override { return false; }
+    bool doAction() override { return false; }
+    bool isStock() const override { return false; }
+    float coveredFraction() const override;
+    virtual void setRunPicking(bool pickFromMiddle, bool wholePileRuns) {
+        pickFromMiddle_ = pickFromMiddle;
+        wholePileRuns_ = wholePileRuns;
+    }
+
+    Game* game() const { return game_; }
+    int maxCards() const { return maxCards_; }
+    void setMaxCards(int v) { maxCards_ = v; }
+    const CardRule* rule() const { return rule_; }
+    void setRule(const CardRule* rule) { rule_ = rule; }
+    int faceDownCount() const { return faceDownCount_; }
+    void setFaceDownCount(int v) { faceDownCount_ = v; }
+    bool acceptsDrops() const { return acceptsDrops_; }
+    void setAcceptsDrops(bool v) { acceptsDrops_ = v; }
+    bool pickFromMiddle() const { return pickFromMiddle_; }
+    bool wholePileRuns() const { return wholePileRuns_; }
+
+private:
+    Game* game_;
+    int maxCards_;
+    const CardRule* rule_ = nullptr;
+    int faceDownCount_ = 0;
+    bool acceptsDrops_;
+    bool pickFromMiddle_ = false;
+    bool wholePileRuns_ = false;
+};

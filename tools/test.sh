@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Brindlewood and runs the whole test suite.
+#   tools/test.sh              normal build in build/
+#   tools/test.sh --sanitize   address + undefined-behaviour build in build-asan/
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/tools/deps.sh"
+
+build="$root/build"
+flags=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build="$root/build-asan"
+  flags=(-DBRINDLEWOOD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+jobs="$(nproc)"
+cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
