@@ -1,0 +1,49 @@
+#include "games/klondike.h"
+
+#include "games/safe_play.h"
+
+KlondikeGame::KlondikeGame(int drawCount) {
+    CARD_HEIGHT = 110;
+    CARD_WIDTH = 88;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<AlternateDownRule>(true, false);
+    auto* foundationRule = makeRule<SameSuitUpRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f = makePile<BasicPile>(this, 275 + 90 * i, 332, 0, FAN_DOWN, 13, 0, true);
+        f->setRule(foundationRule);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int i = 0; i < 7; ++i) {
+        BasicPile* t = makePile<BasicPile>(this, 5 + 90 * i, 220, i + 1, FAN_DOWN, 999, 4864, true);
+        t->setFaceDownOffset(2560);
+        t->setFaceDownCount(i);
+        t->setRule(tableauRule);
+        t->setShowOutline(false);
+        t->setAcceptsRuns(true);
+        t->setRunPicking(true, false);
+        tableau_[i] = t;
+    }
+    drawWaste_ = makePile<BasicPile>(this, 115, 332, 0, FAN_RIGHT, drawCount, 5632, false);
+    restWaste_ = makePile<BasicPile>(this, 115, 332, 0, FAN_DOWN, 999, 0, false);
+    restWaste_->addCoverPile(drawWaste_);
+    stock_ = makePile<DrawStock>(this, 5, 332, 24, drawCount, drawWaste_, restWaste_);
+    stock_->setFaceDownOffset(128);
+    stock_->setRedealLimit(drawCount == 1 ? 0 : 2);
+}
+
+bool KlondikeGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
+
+std::unique_ptr<MoveRecord> KlondikeGame::nextAutoMove() {
+    Pile* sources[7];
+    Pile* foundations[4];
+    for (int i = 0; i < 7; ++i) sources[i] = tableau_[i];
+    for (int i = 0; i < 4; ++i) foundations[i] = foundations_[i];
+    return findSafeFoundationMove(sources, 7, foundations, ACE, false);
+}
