@@ -7,6 +7,9 @@ StockPile::StockPile(Game* game, int x, int y, int dealCount) : Pile(x, y), game
     fanDirection_ = FAN_RIGHT;
     acceptsRuns_ = false;
     dealCount_ = dealCount;
+    // Stock cards are always face down: finishing an animation must not turn
+    // the top one up.
+    autoTurnTop_ = false;
 }
 
 void StockPile::afterDeal() {

@@ -1,0 +1,309 @@
+// Random-play soak: plays every game type through the entry points the host
+// uses (presses, drags, releases, stock clicks, undo, deals, save and load,
+// animation frames), chosen at random from a seed, and checks the table's
+// invariants after every action. Exits non-zero on the first violation.
+//
+//   bw_soak [--seed S] [--actions N] [--type T]
+//
+// N actions are played for each game type (or only for type T).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "engine/pair_game.h"
+#include "host/catalogue.h"
+
+namespace {
+
+constexpr int BUFFER_SIZE = 2048;
+
+struct Rng {
+    uint64_t s;
+    uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return uint32_t(s >> 16);
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % uint32_t(n)); }
+};
+
+int32_t fakeNow = 1000000;
+int32_t fakeTime() { return fakeNow; }
+
+// The table as the player sees it: every pile's entries, bottom first.
+using Snapshot = std::vector<std::vector<int>>;
+
+Snapshot snapshot(const Game& g) {
+    Snapshot s;
+    for (int i = 0; i < g.pileCount(); ++i) {
+        Pile* p = g.pileAt(i);
+        std::vector<int> entries;
+        for (int k = 0; k < p->count(); ++k) {
+            const Card* c = p->cardAt(k);
+            entries.push_back(c ? (c->faceDown ? 100 : 0) + c->suit * 13 + c->rank : -1);
+        }
+        s.push_back(entries);
+    }
+    return s;
+}
+
+// The saved bytes without the trailing deal number, move count and time.
+std::vector<uint8_t> tableBytes(const Game& g) {
+    std::vector<uint8_t> buf(BUFFER_SIZE, 0);
+    const int n = g.save(buf.data(), BUFFER_SIZE);
+    buf.resize(size_t(n >= 6 ? n - 6 : 0));
+    return buf;
+}
+
+struct Failure {
+    std::string what;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
+
+class Soak {
+public:
+    Soak(int type, uint64_t seed) : type_(type), rng_{seed * 2654435761u + uint64_t(type) + 1} {
+        game_ = makeGame(type);
+        game_->newDeal(DEAL_NUMBER, uint32_t(rng_.below(32768)));
+        baseline_ = deckMultiset();
+        pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
+    }
+
+    void run(int actions) {
+        for (int a = 0; a < actions; ++a) {
+            step_ = a;
+            act();
+            checkInvariants();
+        }
+    }
+
+private:
+    std::multiset<int> deckMultiset() const {
+        std::multiset<int> m;
+        Deck* d = game_->deck();
+        for (int i = 0; i < d->cardCount(); ++i) m.insert(d->cardAt(i)->suit * 13 + d->cardAt(i)->rank);
+        return m;
+    }
+
+    void checkInvariants() {
+        if (deckMultiset() != baseline_) fail("the deck's cards changed suit or rank");
+        std::set<const Card*> seen;
+        int present = 0;
+        Deck* d = game_->deck();
+        const Card* first = d->cardAt(0);
+        const Card* last = d->cardAt(d->cardCount() - 1);
+        for (int i = 0; i < game_->pileCount(); ++i) {
+            Pile* p = game_->pileAt(i);
+            for (int k = 0; k < p->count(); ++k) {
+                const Card* c = p->cardAt(k);
+                if (!c) continue;
+                if (c < first || c > last) fail("a pile holds a card that is not the deck's");
+                if (c->suit < 0 || c->suit > 3 || c->rank < 1 || c->rank > 13) fail("a card out of range");
+                if (!seen.insert(c).second) fail("a card lies in two pile entries");
+                ++present;
+            }
+        }
+        if (!pairGame_ && present != d->cardCount() && !game_->isAnimating())
+            fail("cards went missing: " + std::to_string(present) + " of " + std::to_string(d->cardCount()));
+        if (pairGame_ && present > d->cardCount()) fail("more cards than the deck holds");
+    }
+
+    void frame(float dt) {
+        fakeNow += rng_.below(3) == 0 ? 1 : 0;
+        if (game_->isAnimating()) {
+            game_->advance(dt);
+            return;
+        }
+        if (game_->isWon()) {
+            ++wins_;
+            game_->newDeal(DEAL_RANDOM, 0);
+            baseline_ = deckMultiset();
+        }
+    }
+
+    void settle() {
+        for (int i = 0; i < 200 && game_->isAnimating(); ++i) game_->advance(0.05f);
+        if (game_->isAnimating()) fail("an animation never ends");
+    }
+
+    // A point on a random card of a random pile, or at a pile's origin.
+    void randomPoint(int& x, int& y) {
+        Pile* p = game_->pileAt(rng_.below(game_->pileCount()));
+        if (p->count() > 0 && rng_.below(4) != 0) {
+            int k = rng_.below(4) == 0 ? rng_.below(p->count()) : p->count() - 1;
+            if (const Card* c = p->cardAt(k)) {
+                x = c->homeX + 1 + rng_.below(CARD_WIDTH - 1);
+                y = c->homeY + 1 + rng_.below(CARD_HEIGHT - 1);
+                return;
+            }
+        }
+        x = p->x() + 1 + rng_.below(CARD_WIDTH - 1);
+        y = p->y() + 1 + rng_.below(CARD_HEIGHT - 1);
+        if (rng_.below(10) == 0) {
+            x = rng_.below(641);
+            y = rng_.below(449) - 100;
+        }
+    }
+
+    void press(int x, int y) {
+        if (game_->isClockPaused()) game_->startClock();
+        game_->onPress(x, y);
+    }
+
+    void act() {
+        settleIfNeeded();
+        const int kind = rng_.below(100);
+        int x = 0, y = 0;
+        if (kind < 40) {
+            // A drag from one place to another over a few frames.
+            randomPoint(x, y);
+            game_->onDrag(x, y);
+            press(x, y);
+            int tx = 0, ty = 0;
+            randomPoint(tx, ty);
+            for (int f = 1; f <= 3; ++f) game_->onDrag(x + (tx - x) * f / 3, y + (ty - y) * f / 3);
+            checkedMove([&] { game_->onRelease(tx, ty); });
+        } else if (kind < 65) {
+            // A click: press and release in place (stock clicks, selections, pair removal).
+            randomPoint(x, y);
+            checkedMove([&] {
+                press(x, y);
+                game_->onRelease(x, y);
+            });
+        } else if (kind < 75) {
+            const Snapshot before = snapshot(*game_);
+            const int moves = game_->moves();
+            const bool could = game_->canUndo();
+            game_->undo();
+            if (!could && snapshot(*game_) != before) fail("undo with no history changed the table");
+            if (could && game_->moves() != moves + 1) fail("an undo did not count as a move");
+        } else if (kind < 85) {
+            saveLoadRoundTrip();
+        } else if (kind < 88) {
+            game_->newDeal(rng_.below(2) == 0 ? DEAL_RANDOM : DEAL_SAME, 0);
+            baseline_ = deckMultiset();
+            if (game_->moves() != 0 || game_->canUndo()) fail("a new deal kept moves or history");
+        } else if (kind < 90) {
+            const uint32_t n = rng_.next();
+            game_->newDeal(DEAL_NUMBER, n);
+            baseline_ = deckMultiset();
+            if (game_->deck()->dealNumber() != n) fail("a numbered deal changed its number");
+        } else {
+            for (int f = 0; f < 1 + rng_.below(8); ++f) frame(0.016f + float(rng_.below(30)) / 1000.0f);
+        }
+    }
+
+    void settleIfNeeded() {
+        if (rng_.below(3) != 0) settle();
+        frame(0.0f);
+    }
+
+    // Runs an input action; when it made exactly one new move, checks that an
+    // undo right after it restores the table exactly.
+    template <class F> void checkedMove(F action) {
+        const bool wasAnimating = game_->isAnimating();
+        const std::vector<uint8_t> before = tableBytes(*game_);
+        const int movesBefore = game_->moves();
+        const int historyBefore = game_->historySize();
+        action();
+        if (wasAnimating || rng_.below(3) != 0) return;
+        settle();
+        const int made = game_->moves() - movesBefore;
+        if (made < 0) fail("the move counter went down");
+        if (made != 1 || game_->historySize() == 0) return;
+        if (historyBefore == UNDO_LIMIT && game_->historySize() != UNDO_LIMIT) fail("history beyond its limit");
+        game_->undo();
+        if (tableBytes(*game_) != before) {
+            const std::vector<uint8_t> after = tableBytes(*game_);
+            std::string diff;
+            for (size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+                diff += std::to_string(i < before.size() ? before[i] : -1) + "/" +
+                        std::to_string(i < after.size() ? after[i] : -1) + " ";
+            fail("an undo right after a move did not restore the table: " + diff);
+        }
+        if (game_->moves() != movesBefore + 2) fail("move and undo did not count two moves");
+    }
+
+    void saveLoadRoundTrip() {
+        settle();
+        std::vector<uint8_t> buf(BUFFER_SIZE, 0);
+        game_->save(buf.data(), BUFFER_SIZE);
+        const std::vector<uint8_t> table = tableBytes(*game_);
+        const Snapshot snap = snapshot(*game_);
+        const int moves = game_->moves();
+        const uint32_t deal = game_->deck()->dealNumber();
+
+        std::unique_ptr<Game> fresh = makeGame(type_);
+        fresh->newDeal(DEAL_RANDOM, 0);
+        const int result = fresh->load(buf.data(), BUFFER_SIZE);
+        if (result == -2) fail("a saved game could not be read back");
+        if (snapshot(*fresh) != snap || tableBytes(*fresh) != table) fail("save and load changed the table");
+        if (fresh->moves() != (moves & 0xFFFF)) fail("the move count did not come back");
+        if (fresh->deck()->dealNumber() != (deal & 0xFFFF)) fail("the deal number did not come back");
+        if (fresh->canUndo()) fail("a loaded game has undo history");
+        game_ = std::move(fresh);
+        baseline_ = deckMultiset();
+        pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
+    }
+
+    int type_;
+    Rng rng_;
+    std::unique_ptr<Game> game_;
+    std::multiset<int> baseline_;
+    bool pairGame_ = false;
+    int wins_ = 0;
+
+public:
+    int step_ = 0;
+    int wins() const { return wins_; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    uint64_t seed = 1;
+    long actions = 1000;
+    int onlyType = -1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--actions")) actions = std::strtol(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--type")) onlyType = std::atoi(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "usage: bw_soak [--seed S] [--actions N] [--type T]\n");
+            return 2;
+        }
+    }
+    setTimeSource(fakeTime);
+    int failures = 0;
+    long total = 0;
+    for (int type = 0; type < GAME_TYPE_COUNT; ++type) {
+        if (onlyType >= 0 && type != onlyType) continue;
+        if (!isGameTypeBuilt(type)) {
+            std::printf("%-16s not built, skipped\n", GAME_TYPE_NAMES[type]);
+            continue;
+        }
+        Soak soak(type, seed);
+        try {
+            soak.run(int(actions));
+            std::printf("%-16s %ld actions, %d wins, ok\n", GAME_TYPE_NAMES[type], actions, soak.wins());
+        } catch (const Failure& f) {
+            std::printf("%-16s FAILED at action %d (seed %llu): %s\n", GAME_TYPE_NAMES[type], soak.step_,
+                        static_cast<unsigned long long>(seed), f.what.c_str());
+            ++failures;
+        }
+        total += actions;
+    }
+    std::printf("%ld actions played, %d failures\n", total, failures);
+    return failures == 0 ? 0 : 1;
+}
