@@ -1,0 +1,97 @@
+#pragma once
+// The game host owns the game being played: it builds the game of a type,
+// carries out the game commands of the menu, turns pointer events into calls
+// on the game, keeps the vertical scroll of the view, notices a won game and
+// offers the next deal, and restores the game at start-up and stores it at
+// exit.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/pointer_dispatcher.h"
+#include "host/scene.h"
+
+class Game;
+class HostUi;
+class SettingsStore;
+
+constexpr int SAVED_GAME_SIZE = 2048;
+constexpr const char* HELP_FILE = "Brindlewood.hlp";
+constexpr const char* GAME_TYPE_VALUE = "GameType";
+constexpr const char* GAME_STATE_VALUE = "GameState";
+
+class GameHost : public Scene, public PointerClient {
+public:
+    // The one host, built on the first call: it reads the stored game type
+    // and saved game through the settings store given beforehand.
+    static GameHost& instance();
+    // Drops the host; the next instance() builds a new one. For tests.
+    static void resetInstance();
+    // Where the host keeps its settings and how it shows dialogs and help.
+    // Give them before the first instance(); they also take effect on a live
+    // host. Null (the default): reads fail, writes are dropped, dialogs
+    // answer as if closed with Cancel / Escape, help is not shown. The host
+    // does not own them.
+    static void setSettingsStore(SettingsStore* store);
+    static void setUi(HostUi* ui);
+
+    ~GameHost() override;
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Scene.
+    void update(float dt) override;
+    void enter() override;
+    void setActive(bool active) override;
+
+    // Commands.
+    void dealNew(bool afterWin);
+    void dealSame(bool afterWin);
+    void chooseDealNumber();
+    void chooseGame();
+    void undo() override;
+    bool canUndo() const;
+    void showGeneralHelp();
+    void showGameHelp();
+    void showStatistics();
+    void showAbout();
+
+    // Pointer operations (from the pointer dispatcher).
+    PointerView& pointerView() override { return view_; }
+    void pointerMove() override;
+    void pointerPress() override;
+    void pointerRelease() override;
+
+    // Builds the game of a type (an unknown or unavailable type builds the
+    // default game and is recorded as the default type) with a random deal.
+    void selectGame(int type);
+    void updateLowestCard();
+
+    // Persistence.
+    void restoreSavedGame();
+    void saveSettings();
+
+    // Queries.
+    int gameType() const { return gameType_; }
+    const char* typeName() const;
+    Game* game() const { return game_.get(); }
+    float scrollOffset() const { return view_.scrollOffset; }
+    int32_t lowestCardY() const { return view_.lowestCardY; }
+    PointerDispatcher& pointerDispatcher() { return *pointerDispatcher_; }
+    uint8_t* savedGame() { return savedGame_.data(); }
+    const uint8_t* savedGame() const { return savedGame_.data(); }
+
+private:
+    GameHost();
+    void recoverStatistics();
+    void publishDealNumber();
+
+    int gameType_ = 0;
+    std::unique_ptr<Game> game_;
+    std::array<uint8_t, SAVED_GAME_SIZE> savedGame_{};
+    std::unique_ptr<PointerDispatcher> pointerDispatcher_;
+    PointerView view_;
+    bool tableMatchesType_ = true;
+};
