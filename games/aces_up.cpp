@@ -1,0 +1,37 @@
+#include "games/aces_up.h"
+
+AcesUpGame::AcesUpGame() {
+    CARD_HEIGHT = 125;
+    CARD_WIDTH = 100;
+    setDeck(std::make_unique<Deck>(1, 4));
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* t = makePile<BasicPile>(this, 220 + 102 * i, 305, 1, FAN_DOWN, 999, 5632, true);
+        t->setShowOutline(false);
+        tableau_[i] = t;
+    }
+    discard_ = makePile<BasicPile>(this, 60, 2, 0, FAN_RIGHT, 999, 64, true);
+    discard_->setOnlyTopFaceUp(true);
+    discard_->setDraggable(false);
+    stock_ = makePile<DealRowStock>(this, 10, 150, 48);
+    stock_->setFaceDownOffset(64);
+    for (BasicPile* t : tableau_)
+        stock_->addTarget(t);
+    setDropTarget(discard_);
+}
+
+bool AcesUpGame::isWon() {
+    return discard_->count() == 48;
+}
+
+bool AcesUpGame::allowMove(Pile* from, int index, Pile* to) {
+    if (to != discard_ && to->isEmpty()) return true;
+    const Card* c = from->cardAt(index);
+    if (!c || c->rank == ACE) return false;
+    for (BasicPile* t : tableau_) {
+        if (t == to || t->isEmpty()) continue;
+        const Card* top = t->topCard();
+        if (top && top->suit == c->suit && (top->rank == ACE || top->rank > c->rank)) return true;
+    }
+    return false;
+}

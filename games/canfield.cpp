@@ -1,0 +1,88 @@
+#include "games/canfield.h"
+
+#include "games/safe_play.h"
+
+CanfieldGame::CanfieldGame() {
+    CARD_HEIGHT = 110;
+    CARD_WIDTH = 88;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<AlternateDownRule>(false, true);
+    foundationRule_ = makeRule<SameSuitUpWrapRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f =
+            makePile<BasicPile>(this, 175 + 95 * i, 335, i == 0 ? 1 : 0, FAN_DOWN, 13, 0, true);
+        f->setRule(foundationRule_);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* t = makePile<BasicPile>(this, 175 + 95 * i, 215, 1, FAN_DOWN, 999, 5120, true);
+        t->setRule(tableauRule);
+        t->setAcceptsRuns(true);
+        t->setShowOutline(false);
+        t->setRunPicking(true, true);
+        tableau_[i] = t;
+    }
+    reserve_ = makePile<BasicPile>(this, 10, 50, 13, FAN_RIGHT, 13, 256, false);
+    reserve_->setFaceDownOffset(64);
+    reserve_->setFaceDownCount(13);
+    reserve_->setDraggable(false);
+    reserve_->setAutoTurnTop(false);
+    drawWaste_ = makePile<BasicPile>(this, 10, 215, 0, FAN_DOWN, 3, 5120, false);
+    restWaste_ = makePile<BasicPile>(this, 10, 215, 0, FAN_DOWN, 999, 0, false);
+    restWaste_->addCoverPile(drawWaste_);
+    stock_ = makePile<DrawStock>(this, 10, 335, 34, 3, drawWaste_, restWaste_);
+    stock_->setFaceDownOffset(64);
+    stock_->setRedealLimit(-1);
+}
+
+bool CanfieldGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
+
+int CanfieldGame::rankOfFirstFoundationCard() const {
+    const Card* first = foundations_[0]->count() > 0 ? foundations_[0]->cardAt(0) : nullptr;
+    return first ? first->rank : 0;
+}
+
+void CanfieldGame::afterDeal() {
+    foundationRule_->setBaseRank(rankOfFirstFoundationCard());
+}
+
+void CanfieldGame::loadExtra(SaveReader& reader) {
+    // Canfield stores no bytes of its own: the base rank is the rank of the
+    // card at the bottom of F0. A table without that card cannot come from
+    // play, so it is refused and the game keeps the table it had.
+    const int rank = rankOfFirstFoundationCard();
+    if (rank == 0) {
+        reader.fail();
+        return;
+    }
+    foundationRule_->setBaseRank(rank);
+}
+
+std::unique_ptr<MoveRecord> CanfieldGame::nextAutoMove() {
+    const int base = rankOfFirstFoundationCard();
+    Pile* foundations[4] = {foundations_[0], foundations_[1], foundations_[2], foundations_[3]};
+    Pile* target = firstEmptyPile(foundations, 4);
+    for (BasicPile* t : tableau_) {
+        const Card* top = t->topCard();
+        if (base != 0 && target && top && top->rank == base)
+            return std::make_unique<CardMove>(t->count() - 1, t, target, false);
+    }
+
+    Pile* columns[4] = {tableau_[0], tableau_[1], tableau_[2], tableau_[3]};
+    Pile* empty = firstEmptyPile(columns, 4);
+    if (!empty) return nullptr;
+    if (reserve_->count() > 0)
+        return std::make_unique<CardMove>(reserve_->count() - 1, reserve_, empty, false);
+    if (drawWaste_->count() > 0)
+        return std::make_unique<CardMove>(drawWaste_->count() - 1, drawWaste_, empty, true);
+    if (restWaste_->count() > 0)
+        return std::make_unique<CardMove>(restWaste_->count() - 1, restWaste_, empty, true);
+    return nullptr;
+}

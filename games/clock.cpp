@@ -1,0 +1,47 @@
+#include "games/clock.h"
+
+const ClockHour CLOCK_HOURS[12] = {
+    {415, 368, DIAMONDS, 9, 4},  {487, 343, SPADES, 10, 5},    {553, 276, HEARTS, JACK, 5},
+    {575, 185, CLUBS, QUEEN, 5}, {553, 94, DIAMONDS, KING, 5}, {487, 27, SPADES, 2, 4},
+    {415, 2, HEARTS, 3, 4},      {343, 27, CLUBS, 4, 4},       {277, 94, DIAMONDS, 5, 4},
+    {255, 185, SPADES, 6, 4},    {277, 276, HEARTS, 7, 4},     {343, 343, CLUBS, 8, 4},
+};
+
+ClockGame::ClockGame() {
+    CARD_HEIGHT = 75;
+    CARD_WIDTH = 60;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<DownRule>(false, true);
+    auto* clockRule = makeRule<SameSuitUpWrapRule>();
+
+    for (int i = 0; i < 12; ++i) {
+        const ClockHour& h = CLOCK_HOURS[i];
+        BasicPile* k = makePile<BasicPile>(this, h.x, h.y, 1, FAN_RIGHT, h.capacity, 256, true);
+        k->setRule(clockRule);
+        k->setDraggable(false);
+        k->setShowOutline(false);
+        clockPiles_[i] = k;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int x = 5 + 62 * (i % 4);
+        const int y = i < 4 ? 360 : 150;
+        BasicPile* t = makePile<BasicPile>(this, x, y, 5, FAN_DOWN, 999, 3840, true);
+        t->setRule(tableauRule);
+        t->setShowOutline(false);
+        tableau_[i] = t;
+    }
+}
+
+bool ClockGame::isWon() {
+    int total = 0;
+    for (BasicPile* k : clockPiles_)
+        total += k->count();
+    return total == 52;
+}
+
+int ClockGame::arrangeDeck() {
+    for (int i = 0; i < 12; ++i)
+        deck()->placeCard(i, Card(CLOCK_HOURS[i].suit, CLOCK_HOURS[i].rank));
+    return 12;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Clock: twelve piles in a circle, each started with a set card and built up
+// in suit (King to Ace turning the corner) to a fixed size, so that the
+// finished clock shows Ace at one o'clock round to Queen at twelve. Eight
+// columns of five cards built down in any suit feed them.
+
+#include "engine/game.h"
+
+class ClockGame : public Game {
+public:
+    ClockGame();
+
+    bool isWon() override;
+    int arrangeDeck() override;
+
+    BasicPile* clockPile(int i) const { return clockPiles_[i]; }
+    BasicPile* tableau(int i) const { return tableau_[i]; }
+
+private:
+    BasicPile* clockPiles_[12];
+    BasicPile* tableau_[8];
+};
+
+// The card each clock pile starts with, K0 (twelve o'clock) first, and how
+// many cards each pile holds when complete.
+struct ClockHour {
+    int x, y;
+    int suit, rank;
+    int capacity;
+};
+extern const ClockHour CLOCK_HOURS[12];

@@ -1,0 +1,40 @@
+#pragma once
+// Corona: a two-deck game. Twelve columns of three cards built down in suit,
+// eight foundations built up in suit from the Ace, empty columns refilled
+// from the waste or the stock by themselves, one pass through the stock.
+
+#include <memory>
+
+#include "engine/game.h"
+#include "engine/move_record.h"
+#include "engine/stock.h"
+
+// Automatic play to foundations of two decks: one move of a top card of the
+// sources (in their order) to a foundation, or null. An Ace goes to the
+// first empty foundation; any other card goes onto the card below it unless
+// its twin also lies on top of a source, or it would run too far ahead of
+// the other foundation of its suit.
+std::unique_ptr<CardMove> findTwoDeckFoundationMove(Pile* const* sources, int sourceCount,
+                                                    Pile* const* foundations, int foundationCount);
+
+class CoronaGame : public Game {
+public:
+    CoronaGame();
+
+    bool isWon() override;
+    std::unique_ptr<MoveRecord> nextAutoMove() override;
+
+    BasicPile* foundation(int i) const { return foundations_[i]; }
+    // Columns in the order U0..U5 (upper row), B0..B5 (lower row).
+    BasicPile* tableau(int i) const { return tableau_[i]; }
+    BasicPile* upper(int i) const { return tableau_[i]; }
+    BasicPile* lower(int i) const { return tableau_[6 + i]; }
+    BasicPile* waste() const { return waste_; }
+    DrawStock* stock() const { return stock_; }
+
+private:
+    BasicPile* foundations_[8];
+    BasicPile* tableau_[12];
+    BasicPile* waste_;
+    DrawStock* stock_;
+};
