@@ -2,6 +2,10 @@
 
 #include "engine/game.h"
 #include "games/klondike.h"
+#include "games/canfield.h"
+#include "games/corona.h"
+#include "games/aces_up.h"
+#include "games/clock.h"
 
 const char* const GAME_TYPE_NAMES[GAME_TYPE_COUNT] = {
     "Klondike Draw 1", "Klondike Draw 3", "Freecell",      "Idiot's Delight", "Pyramid",
@@ -47,13 +51,13 @@ const Builder GAME_BUILDERS[GAME_TYPE_COUNT] = {
     /* PYRAMID         */ nullptr,
     /* GOLF            */ nullptr,
     /* YUKON           */ nullptr,
-    /* CANFIELD        */ nullptr,
+    /* CANFIELD        */ [] { return std::unique_ptr<Game>(new CanfieldGame()); },
     /* SCARAB          */ nullptr,
     /* DUCHESS         */ nullptr,
-    /* CLOCK           */ nullptr,
+    /* CLOCK           */ [] { return std::unique_ptr<Game>(new ClockGame()); },
     /* STRATEGY        */ nullptr,
-    /* ACES_UP         */ nullptr,
-    /* CORONA          */ nullptr,
+    /* ACES_UP         */ [] { return std::unique_ptr<Game>(new AcesUpGame()); },
+    /* CORONA          */ [] { return std::unique_ptr<Game>(new CoronaGame()); },
     /* SPIDER_1_SUIT   */ nullptr,
     /* SPIDER_2_SUIT   */ nullptr,
     /* SPIDER_4_SUIT   */ nullptr,
