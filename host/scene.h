@@ -3,6 +3,7 @@
 // scene and forwards frames and activation changes to it.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include "host/value_board.h"

@@ -7,6 +7,7 @@
 // lost, total winning seconds, best winning seconds, current streak, best
 // streak. Each counter keeps only its low 16 bits there.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,7 +60,9 @@ public:
     GameTypeStats& record(int i) { return records_[size_t(i)]; }
 
     // Size of the saved-game block for the records held.
-    int blockSize() const { return STATISTICS_HEADER_SIZE + STATISTICS_RECORD_SIZE * recordCount(); }
+    int blockSize() const {
+        return STATISTICS_HEADER_SIZE + STATISTICS_RECORD_SIZE * recordCount();
+    }
 
     // Writes the block at position, advancing it. Nothing is written at or
     // beyond size; returns false when the block did not fit.

@@ -3,6 +3,7 @@
 // current game type and deal number (the window title reads the latter).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int VALUE_SLOT_COUNT = 11;

@@ -1,0 +1,325 @@
+#include "host/game_host.h"
+
+#include <vector>
+
+#include "engine/game.h"
+#include "host/catalogue.h"
+#include "host/host_ui.h"
+#include "host/registry_store.h"
+#include "host/statistics.h"
+
+namespace {
+SettingsStore* configuredStore = nullptr;
+HostUi* configuredUi = nullptr;
+
+std::unique_ptr<GameHost>& hostSlot() {
+    static std::unique_ptr<GameHost> host;
+    return host;
+}
+
+ValueBoard& values() {
+    return SceneSwitcher::instance().values();
+}
+
+constexpr int CARD_KINDS = 52;
+
+// How often each card (by suit and rank) occurs among the deck's cards.
+std::vector<int> deckComposition(const Game& game) {
+    std::vector<int> counts(CARD_KINDS, 0);
+    Deck* deck = game.deck();
+    if (!deck) return counts;
+    for (int i = 0; i < deck->cardCount(); ++i) {
+        const Card* c = deck->cardAt(i);
+        const int kind = c->suit * 13 + c->rank - 1;
+        if (kind >= 0 && kind < CARD_KINDS) ++counts[size_t(kind)];
+    }
+    return counts;
+}
+
+// True when no card lies on the table more often than the deck holds it. A
+// table saved by another game type (one with other cards, such as Spider's
+// single suit) fails this.
+bool tableFitsDeck(const Game& game, std::vector<int> available) {
+    for (int p = 0; p < game.pileCount(); ++p) {
+        const Pile* pile = game.pileAt(p);
+        for (int i = 0; i < pile->count(); ++i) {
+            const Card* c = pile->cardAt(i);
+            if (!c) continue;
+            const int kind = c->suit * 13 + c->rank - 1;
+            if (kind < 0 || kind >= CARD_KINDS || --available[size_t(kind)] < 0) return false;
+        }
+    }
+    return true;
+}
+
+uint32_t read16(const uint8_t* data) {
+    return uint32_t(data[0]) | uint32_t(data[1]) << 8;
+}
+
+// Whether the records of a statistics block at data could have been written
+// by the statistics: streaks never exceed the wins, and a type without wins
+// has no winning time. Random bytes fail this almost surely.
+bool plausibleRecords(const uint8_t* data, int records) {
+    for (int i = 0; i < records; ++i, data += STATISTICS_RECORD_SIZE) {
+        const uint32_t won = read16(data), total = read16(data + 4), best = read16(data + 6);
+        const uint32_t streak = read16(data + 8), bestStreak = read16(data + 10);
+        if (streak > bestStreak || bestStreak > won) return false;
+        if (won == 0 && (total != 0 || best != 0)) return false;
+    }
+    return true;
+}
+} // namespace
+
+GameHost& GameHost::instance() {
+    auto& slot = hostSlot();
+    if (!slot) slot.reset(new GameHost());
+    return *slot;
+}
+
+void GameHost::resetInstance() {
+    hostSlot().reset();
+}
+
+void GameHost::setSettingsStore(SettingsStore* store) {
+    configuredStore = store;
+}
+
+void GameHost::setUi(HostUi* ui) {
+    configuredUi = ui;
+}
+
+GameHost::GameHost() {
+    view_ = PointerView{};
+    Statistics::instance().allocate(GAME_TYPE_COUNT);
+    pointerDispatcher_ = std::make_unique<PointerDispatcher>(*this);
+
+    RegistryStore registry(configuredStore);
+    int32_t storedType = DEFAULT_GAME_TYPE;
+    if (!registry.readInt(GAME_TYPE_VALUE, storedType)) storedType = DEFAULT_GAME_TYPE;
+    selectGame(storedType);
+    // A stored type this build cannot play gets the default game, and the
+    // saved table beside it belongs to the other game.
+    tableMatchesType_ = gameType_ == storedType;
+
+    int size = SAVED_GAME_SIZE;
+    if (registry.readBinary(GAME_STATE_VALUE, savedGame_.data(), size)) restoreSavedGame();
+}
+
+GameHost::~GameHost() = default;
+
+const char* GameHost::typeName() const {
+    if (gameType_ < 0 || gameType_ >= GAME_TYPE_COUNT) return GAME_TYPE_NAMES[DEFAULT_GAME_TYPE];
+    return GAME_TYPE_NAMES[gameType_];
+}
+
+void GameHost::publishDealNumber() {
+    if (game_ && game_->deck())
+        values().set(VALUE_DEAL_NUMBER, int32_t(game_->deck()->dealNumber()));
+}
+
+void GameHost::selectGame(int type) {
+    view_.scrollOffset = 0.0f;
+    game_.reset();
+    type = effectiveGameType(type);
+    Statistics::instance().selectGameType(type);
+    gameType_ = type;
+    game_ = makeGame(type);
+    game_->newDeal(DEAL_RANDOM, 0);
+    values().set(VALUE_GAME_TYPE, type);
+    publishDealNumber();
+    updateLowestCard();
+}
+
+void GameHost::update(float dt) {
+    if (!game_) return;
+    if (game_->isAnimating()) {
+        game_->advance(dt);
+        updateLowestCard();
+        return;
+    }
+    if (game_->isWon()) {
+        Statistics& statistics = Statistics::instance();
+        const int32_t seconds = game_->elapsedSeconds();
+        statistics.recordWin(uint32_t(seconds > 0 ? seconds : 0));
+        GameOverInfo info;
+        info.typeName = typeName();
+        info.dealNumber = values().get(VALUE_DEAL_NUMBER);
+        info.moves = game_->moves();
+        info.seconds = seconds;
+        const int answer = configuredUi ? configuredUi->showGameOver(info, statistics) : 0;
+        if (answer == 1)
+            dealNew(true);
+        else
+            dealSame(true);
+    }
+    pointerDispatcher_->update(dt);
+}
+
+void GameHost::enter() {
+    view_.lowestCardY = 0;
+    view_.scrollSpeed = 0.0f;
+    view_.scrollOffset = 0.0f;
+    pointerDispatcher_->reset();
+    updateLowestCard();
+}
+
+void GameHost::setActive(bool active) {
+    if (!game_) return;
+    if (active && game_->moves() != 0) {
+        // Starting a running clock again would drop the seconds since it
+        // started, so only a stopped clock is started.
+        if (game_->isClockPaused()) game_->startClock();
+    } else {
+        game_->pauseClock();
+    }
+}
+
+void GameHost::dealNew(bool afterWin) {
+    if (!game_) return;
+    if (!afterWin && game_->moves() != 0) Statistics::instance().recordLoss();
+    game_->newDeal(DEAL_RANDOM, 0);
+    publishDealNumber();
+    updateLowestCard();
+}
+
+void GameHost::dealSame(bool afterWin) {
+    if (!game_) return;
+    if (!afterWin && game_->moves() != 0) Statistics::instance().recordLoss();
+    game_->newDeal(DEAL_SAME, 0);
+    publishDealNumber();
+    updateLowestCard();
+}
+
+void GameHost::chooseDealNumber() {
+    if (!game_) return;
+    int32_t dealNumber = values().get(VALUE_DEAL_NUMBER);
+    const int answer = configuredUi ? configuredUi->selectDealNumber(dealNumber) : 0;
+    if (answer != 1) return;
+    game_->newDeal(DEAL_NUMBER, uint32_t(dealNumber));
+    publishDealNumber();
+    updateLowestCard();
+}
+
+void GameHost::chooseGame() {
+    int32_t position = GAME_LIST_POSITION[gameType_];
+    const int answer = configuredUi ? configuredUi->chooseGame(position) : 0;
+    // Confirming with no entry selected is taken as a cancel.
+    if (answer != 1 || position < 0 || position >= GAME_LIST_COUNT) return;
+    selectGame(GAME_LIST[position].type);
+}
+
+void GameHost::undo() {
+    if (!game_) return;
+    game_->undo();
+    updateLowestCard();
+}
+
+bool GameHost::canUndo() const {
+    return game_ && game_->canUndo();
+}
+
+void GameHost::showGeneralHelp() {
+    if (configuredUi) configuredUi->showHelpContents();
+}
+
+void GameHost::showGameHelp() {
+    if (configuredUi) configuredUi->showHelpContext(HELP_CONTEXTS[gameType_]);
+}
+
+void GameHost::showStatistics() {
+    if (configuredUi) configuredUi->showStatistics(typeName(), Statistics::instance());
+}
+
+void GameHost::showAbout() {
+    if (configuredUi) configuredUi->showAbout();
+}
+
+void GameHost::pointerMove() {
+    if (game_) game_->onDrag(view_.pointerX, view_.pointerY);
+}
+
+void GameHost::pointerPress() {
+    if (!game_) return;
+    if (game_->isClockPaused()) game_->startClock();
+    game_->onPress(view_.pointerX, view_.pointerY);
+}
+
+void GameHost::pointerRelease() {
+    if (game_) game_->onRelease(view_.pointerX, view_.pointerY);
+}
+
+void GameHost::updateLowestCard() {
+    int32_t lowest = 0;
+    if (game_) {
+        for (int p = 0; p < game_->pileCount(); ++p) {
+            const Pile* pile = game_->pileAt(p);
+            const int n = pile->count();
+            if (n == 0) continue;
+            for (const Card* c : {pile->cardAt(0), pile->cardAt(n - 1)})
+                if (c && !c->lifted && c->y < lowest) lowest = c->y;
+        }
+    }
+    view_.lowestCardY = lowest;
+}
+
+void GameHost::restoreSavedGame() {
+    if (!game_) return;
+    Statistics& statistics = Statistics::instance();
+    if (!tableMatchesType_) {
+        recoverStatistics();
+    } else {
+        // Keep the current table so that a table that turns out not to fit
+        // this game's deck can be put back.
+        std::vector<uint8_t> previous(SAVED_GAME_SIZE);
+        const int previousSize = game_->save(previous.data(), int(previous.size()));
+        const std::vector<int> composition = deckComposition(*game_);
+
+        int position = game_->load(savedGame_.data(), SAVED_GAME_SIZE);
+        if (position != -2 && !tableFitsDeck(*game_, composition)) {
+            game_->load(previous.data(), previousSize);
+            position = -2;
+        }
+        if (position >= 0) {
+            int at = position;
+            if (!statistics.decode(savedGame_.data(), at, SAVED_GAME_SIZE)) recoverStatistics();
+        } else if (position == -2) {
+            recoverStatistics();
+        }
+        // -1: the table ran to the end of the buffer; no statistics follow.
+    }
+    publishDealNumber();
+    updateLowestCard();
+}
+
+void GameHost::recoverStatistics() {
+    // The table before the statistics block could not be read, so its end is
+    // unknown: look for the first marker followed by a whole block of
+    // believable records.
+    Statistics& statistics = Statistics::instance();
+    const int blockSize = statistics.blockSize();
+    const uint8_t* data = savedGame_.data();
+    for (int p = 0; p + blockSize <= SAVED_GAME_SIZE; ++p) {
+        if (data[p] != STATISTICS_MARKER_1 || data[p + 1] != STATISTICS_MARKER_2 ||
+            data[p + 2] != STATISTICS_VERSION)
+            continue;
+        if (!plausibleRecords(data + p + STATISTICS_HEADER_SIZE, statistics.recordCount()))
+            continue;
+        int at = p;
+        statistics.decode(data, at, SAVED_GAME_SIZE);
+        return;
+    }
+}
+
+void GameHost::saveSettings() {
+    if (game_) {
+        int position = game_->save(savedGame_.data(), SAVED_GAME_SIZE);
+        if (position >= 0 && position <= SAVED_GAME_SIZE)
+            Statistics::instance().encode(savedGame_.data(), position, SAVED_GAME_SIZE);
+    }
+    // The saved game goes first: should the second write fail, the stored
+    // type then still names the table's game more often than not, and a
+    // table that does not fit is detected at the next start anyway.
+    RegistryStore registry(configuredStore);
+    registry.writeBinary(GAME_STATE_VALUE, savedGame_.data(), SAVED_GAME_SIZE);
+    registry.writeInt(GAME_TYPE_VALUE, gameType_);
+}

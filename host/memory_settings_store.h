@@ -1,0 +1,40 @@
+#pragma once
+// A SettingsStore kept in memory, for tests and for running without a
+// platform store. Values can be made unreadable or unwritable to try the
+// failure paths.
+
+#include <map>
+#include <set>
+
+#include "host/settings_store.h"
+
+class MemorySettingsStore : public SettingsStore {
+public:
+    bool readText(const std::string& name, std::string& text) override {
+        const auto it = texts.find(name);
+        if (it == texts.end() || failingReads.count(name)) return false;
+        text = it->second;
+        return true;
+    }
+    bool writeText(const std::string& name, const std::string& text) override {
+        if (failingWrites.count(name)) return false;
+        texts[name] = text;
+        return true;
+    }
+    bool readBytes(const std::string& name, std::vector<uint8_t>& data) override {
+        const auto it = bytes.find(name);
+        if (it == bytes.end() || failingReads.count(name)) return false;
+        data = it->second;
+        return true;
+    }
+    bool writeBytes(const std::string& name, const uint8_t* data, int length) override {
+        if (failingWrites.count(name)) return false;
+        bytes[name].assign(data, data + length);
+        return true;
+    }
+
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::vector<uint8_t>> bytes;
+    std::set<std::string> failingReads;
+    std::set<std::string> failingWrites;
+};
