@@ -1,7 +1,10 @@
 #include "engine/pair_game.h"
 
+#include <algorithm>
+
 PairGame::PairGame(int maxSelected)
-    : maxSelected_(maxSelected), selectedEntries_(size_t(maxSelected)), selectedPiles_(size_t(maxSelected)) {}
+    : maxSelected_(std::max(maxSelected, 1)), selectedEntries_(size_t(maxSelected_)),
+      selectedPiles_(size_t(maxSelected_)) {}
 
 void PairGame::onPress(int x, int y) {
     for (int i = 0; i < pileCount(); ++i) {
@@ -64,6 +67,12 @@ void PairGame::newDeal(int mode, uint32_t dealNumber) {
     Game::newDeal(mode, dealNumber);
 }
 
+void PairGame::loadExtra(SaveReader&) {
+    // The loader has replaced every card, so the remembered places no longer
+    // name the selected cards (and their lifted flags are already cleared).
+    selectedCount_ = 0;
+}
+
 void PairRemoveMove::apply(Game&) {
     const int n = game_->selectedCount();
     entries_.clear();
@@ -90,6 +99,8 @@ void PairRemoveMove::apply(Game&) {
 void PairRemoveMove::undo(Game& game) {
     undoFollowUps(game);
     game_->setLifted(false);
+    // Newest first: a removal that shortened a pile is put back before the
+    // entries below it, so every index is at most the pile's count again.
     for (int k = removedCount_ - 1; k >= 0; --k) {
         Pile* p = game_->pileAt(piles_[size_t(k)]);
         const int e = entries_[size_t(k)];

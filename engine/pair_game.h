@@ -15,6 +15,9 @@ public:
     void onPress(int x, int y) override;
     void newDeal(int mode, uint32_t dealNumber) override;
     void setLifted(bool flag) override;
+    // A restored table has no selection; variants that save bytes of their
+    // own call this first.
+    void loadExtra(SaveReader& reader) override;
 
     bool isFree(int pileIndex, int entryIndex) const;
     bool selectionSumIs13() const;

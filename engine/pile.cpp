@@ -25,7 +25,10 @@ void PileLayout::settle(Pile& pile) {
 void FanLayout::place(Pile& pile, bool immediate) {
     int32_t ax = x_ * 256;
     int32_t ay = y_ * 256;
-    int32_t d = 0;
+    // Empty entries keep their place with the step of the card below them;
+    // empty entries at the bottom (a pyramid row whose first cards are gone)
+    // take the face-up step, so the cards above do not slide down the row.
+    int32_t d = pile.faceUpOffset();
     for (int i = 0; i < pile.count(); ++i) {
         Card* c = pile.cardAt(i);
         if (c) {

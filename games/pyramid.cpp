@@ -1,0 +1,28 @@
+#include "games/pyramid.h"
+
+PyramidGame::PyramidGame() : PairGame(2) {
+    CARD_HEIGHT = 110;
+    CARD_WIDTH = 88;
+    setDeck(std::make_unique<Deck>(1, 4));
+
+    // Each row sits half a card to the right of and 31 units above the
+    // wider row in front of it; its cards lie side by side, one card width
+    // apart.
+    for (int i = 0; i < ROW_COUNT; ++i) {
+        const int n = ROW_COUNT - i;
+        rows_[i] = makePile<BasicPile>(this, 320 - 44 * n, 149 + 31 * (7 - n), n, FAN_RIGHT, n,
+                                       22528, false);
+    }
+    drawWaste_ = makePile<BasicPile>(this, 160, 20, 0, FAN_RIGHT, 1, 0, false);
+    restWaste_ = makePile<BasicPile>(this, 500, 20, 0, FAN_RIGHT, 999, 0, false);
+    stock_ = makePile<DrawStock>(this, 60, 20, 24, 1, drawWaste_, restWaste_);
+    stock_->setFaceDownOffset(128);
+    stock_->setRedealLimit(2);
+}
+
+bool PyramidGame::isWon() {
+    for (BasicPile* r : rows_)
+        if (r->presentCount() != 0) return false;
+    return drawWaste_->presentCount() == 0 && restWaste_->presentCount() == 0 &&
+           stock_->count() == 0;
+}

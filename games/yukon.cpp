@@ -1,0 +1,47 @@
+#include "games/yukon.h"
+
+#include "games/safe_play.h"
+
+YukonGame::YukonGame() {
+    CARD_HEIGHT = 95;
+    CARD_WIDTH = 76;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<AlternateDownRule>(true, false);
+    auto* foundationRule = makeRule<SameSuitUpRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f = makePile<BasicPile>(this, 300 + 85 * i, 350, 0, FAN_DOWN, 13, 0, true);
+        f->setRule(foundationRule);
+        f->setDraggable(false);
+        f->setShowOutline(true);
+        foundations_[i] = f;
+    }
+    // T0 gets a single face-up card; Ti gets i face-down cards under five
+    // face-up ones.
+    for (int i = 0; i < 7; ++i) {
+        const int dealt = i == 0 ? 1 : i + 5;
+        BasicPile* t = makePile<BasicPile>(this, 10 + 90 * i, 250, dealt, FAN_DOWN, 999, 4505, true);
+        t->setFaceDownOffset(2560);
+        t->setFaceDownCount(i);
+        t->setRule(tableauRule);
+        t->setAcceptsRuns(true);
+        t->setShowOutline(false);
+        t->setRunPicking(true, false);
+        tableau_[i] = t;
+    }
+}
+
+bool YukonGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
+
+std::unique_ptr<MoveRecord> YukonGame::nextAutoMove() {
+    Pile* sources[7];
+    Pile* foundations[4];
+    for (int i = 0; i < 7; ++i) sources[i] = tableau_[i];
+    for (int i = 0; i < 4; ++i) foundations[i] = foundations_[i];
+    return findSafeFoundationMove(sources, 7, foundations, ACE, false);
+}
