@@ -2,6 +2,9 @@
 
 #include "engine/game.h"
 #include "games/klondike.h"
+#include "games/golf.h"
+#include "games/pyramid.h"
+#include "games/yukon.h"
 #include "games/canfield.h"
 #include "games/corona.h"
 #include "games/aces_up.h"
@@ -48,9 +51,9 @@ const Builder GAME_BUILDERS[GAME_TYPE_COUNT] = {
     /* KLONDIKE_DRAW_3 */ [] { return std::unique_ptr<Game>(new KlondikeGame(3)); },
     /* FREECELL        */ nullptr,
     /* IDIOTS_DELIGHT  */ nullptr,
-    /* PYRAMID         */ nullptr,
-    /* GOLF            */ nullptr,
-    /* YUKON           */ nullptr,
+    /* PYRAMID         */ [] { return std::unique_ptr<Game>(new PyramidGame()); },
+    /* GOLF            */ [] { return std::unique_ptr<Game>(new GolfGame()); },
+    /* YUKON           */ [] { return std::unique_ptr<Game>(new YukonGame()); },
     /* CANFIELD        */ [] { return std::unique_ptr<Game>(new CanfieldGame()); },
     /* SCARAB          */ nullptr,
     /* DUCHESS         */ nullptr,
