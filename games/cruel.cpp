@@ -1,0 +1,50 @@
+#include "games/cruel.h"
+
+namespace {
+constexpr int STEP = 105; // card width plus 13
+constexpr int TABLEAU_OFFSET = 350;
+} // namespace
+
+CruelGame::CruelGame() {
+    CARD_HEIGHT = 115;
+    CARD_WIDTH = 92;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<DownRule>(true, false);
+    auto* foundationRule = makeRule<SameSuitUpRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f = makePile<BasicPile>(this, 218 + STEP * i, 325, 1, FAN_RIGHT, 13, 0, true);
+        f->setRule(foundationRule);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int k = 0; k < 12; ++k) {
+        const int y = k < 6 ? 180 : 55;
+        BasicPile* t = makePile<BasicPile>(this, 8 + STEP * (k % 6), y, 4, FAN_RIGHT, 999,
+                                           TABLEAU_OFFSET, true);
+        t->setFaceDownCount(3);
+        t->setRule(tableauRule);
+        t->setOnlyTopFaceUp(true);
+        t->setAutoTurnTop(true);
+        t->setShowOutline(false);
+        tableau_[k] = t;
+    }
+    stock_ = makePile<RedealStock>(this, 5, 325);
+    for (BasicPile* t : tableau_)
+        stock_->addTarget(t);
+}
+
+int CruelGame::arrangeDeck() {
+    deck()->placeCard(0, Card(HEARTS, ACE));
+    deck()->placeCard(1, Card(DIAMONDS, ACE));
+    deck()->placeCard(2, Card(CLUBS, ACE));
+    deck()->placeCard(3, Card(SPADES, ACE));
+    return 4;
+}
+
+bool CruelGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
