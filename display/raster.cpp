@@ -1,0 +1,188 @@
+#include "display/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+Raster::Raster(int width, int height, uint32_t color)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(size_t(width_) * size_t(height_), color) {}
+
+void Raster::fill(uint32_t color) {
+    std::fill(pixels_.begin(), pixels_.end(), color);
+}
+
+void Raster::fillRect(const Rect& rect, uint32_t color) {
+    const int l = std::max(rect.left, 0), r = std::min(rect.right, width_);
+    const int t = std::max(rect.top, 0), b = std::min(rect.bottom, height_);
+    if (l >= r || t >= b) return;
+    for (int y = t; y < b; ++y)
+        std::fill(row(y) + l, row(y) + r, color);
+}
+
+namespace {
+
+// The source samples that make up each destination pixel along one axis.
+struct AxisTaps {
+    std::vector<int> first;     // first source index per destination pixel
+    std::vector<int> count;     // number of taps per destination pixel
+    std::vector<float> weights; // count weights per pixel, at offset pixel * stride
+    int stride = 0;
+};
+
+// Taps for destination pixels lo to hi - 1 of a destination of length d
+// sampling a source of length s (indices relative to the rectangles).
+AxisTaps makeTaps(int s, int d, int lo, int hi, bool turned) {
+    AxisTaps taps;
+    const int n = hi - lo;
+    const double scale = double(s) / double(d);
+    taps.stride = s > d ? int(std::ceil(scale)) + 2 : 2;
+    taps.first.resize(size_t(n));
+    taps.count.resize(size_t(n));
+    taps.weights.assign(size_t(n) * size_t(taps.stride), 0.0f);
+    for (int k = 0; k < n; ++k) {
+        const int i = turned ? d - 1 - (lo + k) : lo + k;
+        float* w = &taps.weights[size_t(k) * size_t(taps.stride)];
+        int first = 0, count = 0;
+        if (s == d) {
+            first = i;
+            count = 1;
+            w[0] = 1.0f;
+        } else if (s > d) {
+            // Area average: the destination pixel covers [a, b) of the source.
+            const double a = i * scale, b = (i + 1) * scale;
+            first = int(std::floor(a));
+            const int last = std::min(int(std::ceil(b)), s) - 1;
+            for (int j = first; j <= last && count < taps.stride; ++j) {
+                const double cover = std::min(b, double(j + 1)) - std::max(a, double(j));
+                w[count++] = float(cover / scale);
+            }
+        } else {
+            // Bilinear: sample at the destination pixel's centre.
+            double c = (i + 0.5) * scale - 0.5;
+            c = std::clamp(c, 0.0, double(s - 1));
+            first = int(std::floor(c));
+            const float f = float(c - first);
+            if (first + 1 < s && f > 0.0f) {
+                w[0] = 1.0f - f;
+                w[1] = f;
+                count = 2;
+            } else {
+                w[0] = 1.0f;
+                count = 1;
+            }
+        }
+        taps.first[size_t(k)] = first;
+        taps.count[size_t(k)] = count;
+    }
+    return taps;
+}
+
+inline uint8_t toByte(float v) {
+    return uint8_t(std::clamp(int(v + 0.5f), 0, 255));
+}
+
+bool insideSource(const Raster& src, const Rect& r) {
+    return r.left >= 0 && r.top >= 0 && r.right <= src.width() && r.bottom <= src.height();
+}
+
+} // namespace
+
+bool stretchBlit(Raster& dst, const Rect& dstRect, const Raster& src, const Rect& srcRect,
+                 unsigned flags) {
+    if (dstRect.isEmpty() || srcRect.isEmpty() || !insideSource(src, srcRect)) return false;
+    const bool keyed = flags & BLIT_COLOR_KEY;
+    const bool turned = flags & BLIT_TURNED;
+
+    // Visible part of the destination, relative to the destination rectangle.
+    const int dw = dstRect.width(), dh = dstRect.height();
+    const int x0 = std::max(0, -dstRect.left), x1 = std::min(dw, dst.width() - dstRect.left);
+    const int y0 = std::max(0, -dstRect.top), y1 = std::min(dh, dst.height() - dstRect.top);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const int sw = srcRect.width(), sh = srcRect.height();
+
+    // Same size, upright: a straight copy.
+    if (sw == dw && sh == dh && !turned) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* s = src.row(srcRect.top + y) + srcRect.left + x0;
+            uint32_t* d = dst.row(dstRect.top + y) + dstRect.left + x0;
+            if (!keyed) {
+                std::memcpy(d, s, size_t(x1 - x0) * sizeof(uint32_t));
+            } else {
+                for (int x = 0; x < x1 - x0; ++x)
+                    if ((s[x] & 0xFFFFFF) != KEY_COLOR) d[x] = s[x];
+            }
+        }
+        return true;
+    }
+
+    const AxisTaps tx = makeTaps(sw, dw, x0, x1, turned);
+    const AxisTaps ty = makeTaps(sh, dh, y0, y1, turned);
+    const int vw = x1 - x0, vh = y1 - y0;
+
+    // Source rows the visible destination rows need.
+    int rowLo = sh, rowHi = 0;
+    for (int k = 0; k < vh; ++k) {
+        rowLo = std::min(rowLo, ty.first[size_t(k)]);
+        rowHi = std::max(rowHi, ty.first[size_t(k)] + ty.count[size_t(k)]);
+    }
+
+    // Horizontal pass: premultiplied red, green, blue and coverage per
+    // visible destination column for every needed source row.
+    std::vector<float> pass(size_t(rowHi - rowLo) * size_t(vw) * 4, 0.0f);
+    std::vector<float> line(size_t(sw) * 4);
+    for (int r = rowLo; r < rowHi; ++r) {
+        const uint32_t* s = src.row(srcRect.top + r) + srcRect.left;
+        for (int j = 0; j < sw; ++j) {
+            const uint32_t p = s[j] & 0xFFFFFF;
+            float* l = &line[size_t(j) * 4];
+            if (keyed && p == KEY_COLOR) {
+                l[0] = l[1] = l[2] = l[3] = 0.0f;
+            } else {
+                l[0] = float(p >> 16);
+                l[1] = float((p >> 8) & 0xFF);
+                l[2] = float(p & 0xFF);
+                l[3] = 1.0f;
+            }
+        }
+        float* out = &pass[size_t(r - rowLo) * size_t(vw) * 4];
+        for (int k = 0; k < vw; ++k) {
+            const float* w = &tx.weights[size_t(k) * size_t(tx.stride)];
+            const float* l = &line[size_t(tx.first[size_t(k)]) * 4];
+            float acc[4] = {0, 0, 0, 0};
+            for (int t = 0; t < tx.count[size_t(k)]; ++t, l += 4)
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += w[t] * l[c];
+            std::memcpy(out + size_t(k) * 4, acc, sizeof acc);
+        }
+    }
+
+    // Vertical pass and composition onto the destination.
+    for (int k = 0; k < vh; ++k) {
+        const float* w = &ty.weights[size_t(k) * size_t(ty.stride)];
+        const int first = ty.first[size_t(k)] - rowLo;
+        uint32_t* d = dst.row(dstRect.top + y0 + k) + dstRect.left + x0;
+        for (int x = 0; x < vw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int t = 0; t < ty.count[size_t(k)]; ++t) {
+                const float* p = &pass[(size_t(first + t) * size_t(vw) + size_t(x)) * 4];
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += w[t] * p[c];
+            }
+            const float a = acc[3];
+            if (a <= 1.0f / 512.0f) continue;
+            if (a >= 1.0f - 1.0f / 512.0f) {
+                const float inv = 1.0f / a;
+                d[x] = uint32_t(toByte(acc[0] * inv)) << 16 | uint32_t(toByte(acc[1] * inv)) << 8 |
+                       toByte(acc[2] * inv);
+            } else {
+                const uint32_t q = d[x];
+                const float rest = 1.0f - a;
+                d[x] = uint32_t(toByte(acc[0] + rest * float(q >> 16 & 0xFF))) << 16 |
+                       uint32_t(toByte(acc[1] + rest * float(q >> 8 & 0xFF))) << 8 |
+                       toByte(acc[2] + rest * float(q & 0xFF));
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Plain 32-bit pixel buffers (0x00RRGGBB, rows top-down) and the drawing
+// operations the display needs of them: rectangle fills and stretched,
+// colour-keyed and half-turned rectangle copies with smooth filtering.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A pixel rectangle; right and bottom are exclusive.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const Rect&) const = default;
+};
+
+// The colour that copies with a colour key leave out.
+constexpr uint32_t KEY_COLOR = 0xFFFFFF;
+
+enum BlitFlags : unsigned {
+    BLIT_PLAIN = 0,
+    BLIT_COLOR_KEY = 1, // pure white source pixels are not written
+    BLIT_TURNED = 2,    // the source is turned by 180 degrees
+};
+
+class Raster {
+public:
+    Raster() = default;
+    Raster(int width, int height, uint32_t color = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rect bounds() const { return {0, 0, width_, height_}; }
+    uint32_t* row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    const uint32_t* row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+    uint32_t pixel(int x, int y) const { return row(y)[x]; }
+    void setPixel(int x, int y, uint32_t color) { row(y)[x] = color; }
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+
+    void fill(uint32_t color);
+    // Fills the part of the rectangle that lies inside the raster.
+    void fillRect(const Rect& rect, uint32_t color);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+// Copies the source rectangle of src onto the destination rectangle of dst,
+// stretched or shrunk to its size: area averaging where the copy shrinks,
+// bilinear interpolation where it enlarges, an exact copy at equal size.
+// A destination reaching outside dst is clipped, the source being cut in
+// proportion. With BLIT_COLOR_KEY pure white source pixels count as fully
+// transparent, so a resampled edge blends with the destination instead of
+// taking on a white fringe. Returns false, drawing nothing, when a rectangle
+// is empty or the source rectangle does not lie inside src.
+bool stretchBlit(Raster& dst, const Rect& dstRect, const Raster& src, const Rect& srcRect,
+                 unsigned flags = BLIT_PLAIN);

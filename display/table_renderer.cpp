@@ -1,0 +1,252 @@
+#include "display/table_renderer.h"
+
+#include <algorithm>
+
+#include "engine/stock.h"
+
+namespace {
+constexpr double IMAGE_W = CARD_IMAGE_WIDTH;
+constexpr double IMAGE_H = CARD_IMAGE_HEIGHT;
+} // namespace
+
+TableRenderer::TableRenderer(BackBuffer* backBuffer, float scaleFactor, std::string atlasFileName,
+                             int depth)
+    : backBuffer_(backBuffer), atlas_(std::make_unique<AtlasSurface>(std::move(atlasFileName))),
+      target_(backBuffer), depth_(depth), scale_(scaleFactor) {
+    atlas_->create();
+    atlas_->redraw();
+    scrollOffset_ = 0;
+    composeCardImages();
+}
+
+void TableRenderer::setScrollOffset(float units) {
+    scrollOffset_ = int(units * scale_);
+}
+
+void TableRenderer::drawGame(const Game& game) {
+    if (!backBuffer_) return;
+    target_ = backBuffer_;
+    backBuffer_->ensureReady();
+    backBuffer_->fill(pack(TABLE_COLOR));
+
+    for (int i = game.pileCount() - 1; i >= 0; --i) {
+        const Pile* pile = game.pileAt(i);
+        if (!pile) continue;
+        if (pile->isStock()) drawStockMark(*pile);
+        if (pile->showOutline() && !pile->isStock())
+            drawPileOutline(pile->x(), pile->y(), CARD_WIDTH, CARD_HEIGHT, pile->draggable());
+        const CoveredCards covered = coveredCardCount(*pile);
+        const float fraction = pile->coveredFraction();
+        for (int e = 0; e < pile->count(); ++e) {
+            const Card* card = pile->cardAt(e);
+            if (!card || card->lifted || card->isMoving()) continue;
+            drawCard(*card, e < covered.count, covered.horizontal, fraction);
+        }
+    }
+
+    for (int i = game.pileCount() - 1; i >= 0; --i) {
+        const Pile* pile = game.pileAt(i);
+        if (!pile) continue;
+        for (int e = 0; e < pile->count(); ++e) {
+            const Card* card = pile->cardAt(e);
+            if (card && (card->lifted || card->isMoving())) drawCard(*card, false, false, 1.0f);
+        }
+    }
+}
+
+CoveredCards TableRenderer::coveredCardCount(const Pile& pile) {
+    bool horizontal = true, vertical = true;
+    const Card* previous = nullptr;
+    for (int e = 0; e < pile.count(); ++e) {
+        const Card* card = pile.cardAt(e);
+        if (!card) continue;
+        if (previous) {
+            if (card->y != previous->y || card->x < previous->x) horizontal = false;
+            if (card->x != previous->x || card->y > previous->y) vertical = false;
+        }
+        previous = card;
+    }
+    if (!horizontal && !vertical) return {0, false};
+    for (int e = 1; e < pile.count(); ++e) {
+        const Card* card = pile.cardAt(e);
+        if (card && (card->lifted || card->isMoving())) return {e - 1, horizontal};
+    }
+    return {std::max(pile.count() - 1, 0), horizontal};
+}
+
+void TableRenderer::drawCard(const Card& card, bool partial, bool horizontal, float fraction) {
+    fraction = std::min(fraction, 1.0f);
+    const int number = cardImageIndex(card);
+    const double s = scale_;
+    const double h = CARD_HEIGHT;
+    int x = int(card.x * s);
+    int y = int((448.0 - h - card.y) * s);
+    const double hp = h * s;
+    const double wp = h * s * 0.8;
+    double m = 1.0;
+    if (card.lifted) {
+        x = int(x - hp * 0.8 * 0.05);
+        y = int(y - hp * 0.05);
+        m = 1.1;
+    }
+    y += scrollOffset_;
+    if (!backBuffer_) return;
+    backBuffer_->ensureReady();
+    images_[size_t(number)]->ensureReady();
+
+    const Rect whole = {x, y, int(x + wp * m), int(y + hp * m)};
+    if (whole.isEmpty()) return;
+    Rect dest = whole;
+    if (partial && horizontal)
+        dest.right = int(dest.left + double(fraction) * (whole.right - whole.left));
+    else if (partial)
+        dest.bottom = int(dest.top + double(fraction) * (whole.bottom - whole.top));
+    if (dest.isEmpty()) return;
+
+    // The image stretched to the card's size; a covered card shows its
+    // top-left part of that at the same scale.
+    const Raster* scaled = scaledImage(number, whole.width(), whole.height());
+    Raster* out = backBuffer_->surface();
+    if (!scaled || !out) return;
+    stretchBlit(*out, dest, *scaled, {0, 0, dest.width(), dest.height()}, BLIT_PLAIN);
+}
+
+const Raster* TableRenderer::scaledImage(int number, int width, int height) {
+    const Raster* image = images_[size_t(number)]->surface();
+    if (!image) return nullptr;
+    auto& slots = scaled_[size_t(number)];
+    const uint32_t version = imageVersion_[size_t(number)];
+    ++useClock_;
+    for (ScaledImage& slot : slots)
+        if (slot.width == width && slot.height == height && slot.version == version) {
+            slot.lastUse = useClock_;
+            return &slot.pixels;
+        }
+    ScaledImage& slot = slots[0].lastUse <= slots[1].lastUse ? slots[0] : slots[1];
+    slot.width = width;
+    slot.height = height;
+    slot.version = version;
+    slot.lastUse = useClock_;
+    slot.pixels = Raster(width, height);
+    stretchBlit(slot.pixels, slot.pixels.bounds(), *image, image->bounds(), BLIT_PLAIN);
+    return &slot.pixels;
+}
+
+void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool active) {
+    if (!backBuffer_) return;
+    const double s = scale_;
+    Rect outer;
+    outer.left = int((x + 5) * s);
+    outer.top = int((453 - y - height) * s + scrollOffset_);
+    outer.right = int((width - 10) * s + outer.left);
+    outer.bottom = int((height - 10) * s + outer.top);
+    Rect inner;
+    inner.left = int((x + 8) * s);
+    inner.top = int((456 - y - height) * s + scrollOffset_);
+    inner.right = int((width - 16) * s + inner.left);
+    inner.bottom = int((height - 16) * s + inner.top);
+    backBuffer_->ensureReady();
+    backBuffer_->fillRect(outer, pack(active ? OUTLINE_ACTIVE_COLOR : OUTLINE_COLOR));
+    backBuffer_->fillRect(inner, pack(TABLE_COLOR));
+}
+
+void TableRenderer::drawStockMark(const Pile& pile) {
+    const double s = scale_;
+    const double w = CARD_WIDTH, h = CARD_HEIGHT;
+    originX_ = int(pile.x() * s);
+    originY_ = int((448.0 - h - pile.y()) * s) + scrollOffset_;
+    target_ = backBuffer_;
+    if (pile.count() > 0) return;
+    bool canRedeal = true;
+    if (const auto* stock = dynamic_cast<const DrawStock*>(&pile)) canRedeal = stock->canRedeal();
+    drawAtlasPiece(PLAIN_FACE_REGION, 0.0f, float(w * s), 0.0f, float(h * s), false);
+    drawAtlasPiece(canRedeal ? STOCK_REDEAL_REGION : STOCK_DONE_REGION, float(0.1 * w * s),
+                   float(0.9 * w * s), float(0.1 * h * s), float(0.9 * h * s), false);
+}
+
+void TableRenderer::drawAtlasPiece(int region, float left, float right, float top, float bottom,
+                                   bool turned) {
+    if (!target_ || region < 0 || region >= ATLAS_REGION_COUNT) return;
+    const Rect dest = {int(float(originX_) + left), int(float(originY_) + top),
+                       int(float(originX_) + right), int(float(originY_) + bottom)};
+    atlas_->ensureReady();
+    const Rect source = ATLAS_REGIONS[size_t(region)].sourceRect();
+    if (turned)
+        target_->copyTurnedFrom(*atlas_, source, dest);
+    else
+        target_->copyKeyedFrom(*atlas_, source, dest);
+}
+
+void TableRenderer::composeCardImages() {
+    for (int n = 0; n < CARD_IMAGE_COUNT; ++n) {
+        images_[size_t(n)] = std::make_unique<CardImageSurface>(this, n);
+        images_[size_t(n)]->create();
+        images_[size_t(n)]->redraw();
+    }
+}
+
+void TableRenderer::composeCardImage(CardImageSurface& image, int number) {
+    DrawSurface* savedTarget = target_;
+    const int savedX = originX_, savedY = originY_;
+    target_ = &image;
+    originX_ = originY_ = 0;
+
+    auto piece = [this](int region, const FacePiece& p) {
+        drawAtlasPiece(region, float(p.left * IMAGE_W), float(p.right * IMAGE_W),
+                       float(p.top * IMAGE_H), float(p.bottom * IMAGE_H), p.turned);
+    };
+    const CardImageKind kind = cardImageKind(number);
+    if (kind.back) {
+        piece(CARD_BACK_REGION, {0.0, 1.0, 0.0, 1.0, false});
+    } else {
+        const bool red = kind.suit == DIAMONDS || kind.suit == HEARTS;
+        const int glyph = RANK_GLYPH_REGION[size_t(kind.rank)] + (red ? 13 : 0);
+        const int symbol = SUIT_SYMBOL_REGION[size_t(kind.suit)];
+        piece(kind.highlighted ? HIGHLIGHT_FACE_REGION : PLAIN_FACE_REGION,
+              {0.0, 1.0, 0.0, 1.0, false});
+        piece(CENTRE_PICTURE_REGION[size_t(kind.rank)], CENTRE_PIECE);
+        piece(glyph, GLYPH_PIECE);
+        piece(glyph, TURNED_GLYPH_PIECE);
+        piece(symbol, SUIT_PIECE);
+        piece(symbol, TURNED_SUIT_PIECE);
+        const PipLayout& pips = PIPS_BY_RANK[size_t(kind.rank)];
+        for (int i = 0; i < pips.count; ++i) {
+            const PipPlace place = pips.places[size_t(i)];
+            const double y = (PIP_ROW_OFFSET[size_t(place.row)] + 1.0) / 2.0;
+            const bool turned = place.row >= PIP_FIRST_TURNED_ROW;
+            const double xs[2] = {place.pair ? PIP_PAIR_LEFT_X : PIP_SINGLE_X, PIP_PAIR_RIGHT_X};
+            for (int k = 0; k < (place.pair ? 2 : 1); ++k)
+                piece(symbol, {(xs[k] - PIP_BOX_WIDTH / 2), (xs[k] + PIP_BOX_WIDTH / 2),
+                               (y - PIP_BOX_HEIGHT / 2), (y + PIP_BOX_HEIGHT / 2), turned});
+        }
+    }
+
+    ++imageVersion_[size_t(number)];
+    target_ = savedTarget;
+    originX_ = savedX;
+    originY_ = savedY;
+}
+
+RenderHost& RenderHost::instance() {
+    static RenderHost host;
+    return host;
+}
+
+void RenderHost::reset() {
+    instance().renderer_.reset();
+}
+
+void RenderHost::createRenderer() {
+    createRenderer(::backBuffer(), ::scaleFactor());
+}
+
+void RenderHost::createRenderer(BackBuffer* backBuffer, float scaleFactor,
+                                const std::string& atlasFileName) {
+    renderer_ = std::make_unique<TableRenderer>(backBuffer, scaleFactor, atlasFileName);
+}
+
+void RenderHost::drawFrame(const Game* game, float scrollOffset) {
+    if (!renderer_ || !game) return;
+    renderer_->setScrollOffset(float(int(scrollOffset)));
+    renderer_->drawGame(*game);
+}
