@@ -1,0 +1,51 @@
+#include "games/scarab.h"
+
+namespace {
+constexpr int STEP = 132; // card width plus 20
+constexpr int FOUNDATION_Y = 158;
+} // namespace
+
+ScarabGame::ScarabGame() {
+    CARD_HEIGHT = 140;
+    CARD_WIDTH = 112;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<UpOrDownRule>(true);
+    auto* downRule = makeRule<DownRule>(false, true);
+    auto* upRule = makeRule<AnySuitUpRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f =
+            makePile<BasicPile>(this, 100 + STEP * i, FOUNDATION_Y, 1, FAN_RIGHT, 13, 256, true);
+        f->setRule(i < 2 ? static_cast<const CardRule*>(downRule) : upRule);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (int row = 0; row < 2; ++row) {
+            const int y = row == 0 ? FOUNDATION_Y + 145 : FOUNDATION_Y - 145;
+            BasicPile* t =
+                makePile<BasicPile>(this, 100 + STEP * j, y, 6, FAN_RIGHT, 999, 256, true);
+            t->setFaceDownCount(5);
+            t->setRule(tableauRule);
+            t->setOnlyTopFaceUp(true);
+            t->setAutoTurnTop(true);
+            t->setShowOutline(false);
+            tableau_[2 * j + row] = t;
+        }
+    }
+}
+
+int ScarabGame::arrangeDeck() {
+    deck()->placeCard(0, Card(HEARTS, KING));
+    deck()->placeCard(1, Card(DIAMONDS, KING));
+    deck()->placeCard(2, Card(CLUBS, ACE));
+    deck()->placeCard(3, Card(SPADES, ACE));
+    return 4;
+}
+
+bool ScarabGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}

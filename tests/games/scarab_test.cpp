@@ -1,0 +1,157 @@
+#include "games/scarab.h"
+
+#include <gtest/gtest.h>
+
+#include "win_search.h"
+
+using namespace win_search;
+
+namespace {
+
+class ScarabTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, 5); }
+    Card* card(int suit, int rank) { return findCard(game, suit, rank); }
+    void clearTableau() {
+        for (int k = 0; k < 8; ++k)
+            setPile(game.tableau(k), {});
+    }
+    ScarabGame game;
+};
+
+TEST_F(ScarabTest, FourBaseCardsForEveryDeal) {
+    const int suits[4] = {HEARTS, DIAMONDS, CLUBS, SPADES};
+    const int ranks[4] = {KING, KING, ACE, ACE};
+    for (uint32_t deal : {0u, 5u, 999u, 32767u, 4294967295u}) {
+        game.newDeal(DEAL_NUMBER, deal);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(game.foundation(i)->count(), 1);
+            EXPECT_EQ(game.foundation(i)->topCard()->suit, suits[i]) << deal;
+            EXPECT_EQ(game.foundation(i)->topCard()->rank, ranks[i]) << deal;
+        }
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(game.tableau(k)->count(), 6);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(game.tableau(k)->cardAt(i)->faceDown, i < 5);
+        }
+    }
+}
+
+TEST_F(ScarabTest, LayoutFollowsTheTable) {
+    EXPECT_EQ(CARD_WIDTH, 112);
+    EXPECT_EQ(CARD_HEIGHT, 140);
+    ASSERT_EQ(game.pileCount(), 12);
+    // List order T0, B0, T1, B1, ...: upper row at 303, lower row at 13.
+    EXPECT_EQ(game.pileAt(4)->y(), 303);
+    EXPECT_EQ(game.pileAt(5)->y(), 13);
+    EXPECT_EQ(game.pileAt(10)->x(), 496);
+    EXPECT_EQ(game.foundation(2)->x(), 364);
+    EXPECT_EQ(game.foundation(2)->y(), 158);
+    EXPECT_EQ(game.tableau(0)->cardAt(5)->x, 105);
+}
+
+TEST_F(ScarabTest, FoundationDirectionsIgnoreSuit) {
+    struct Case {
+        int foundation, suit, rank;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, SPADES, QUEEN, true}, // down from the king of diamonds, any suit
+        {0, HEARTS, QUEEN, true}, {0, CLUBS, JACK, false}, {0, CLUBS, ACE, false},
+        {2, HEARTS, 2, true}, // up from the ace of clubs, any suit
+        {3, DIAMONDS, 2, true},   {3, DIAMONDS, 3, false}, {2, SPADES, KING, false},
+    };
+    for (const Case& c : cases) {
+        clearTableau();
+        setPile(game.tableau(0), {card(c.suit, c.rank)});
+        EXPECT_EQ(game.canMove(game.tableau(0), game.foundation(c.foundation), 0), c.accepted)
+            << c.foundation << " " << c.suit << " " << c.rank;
+    }
+}
+
+TEST_F(ScarabTest, TableauMovesOneRankEitherWayWithWrap) {
+    struct Case {
+        int movingRank, ontoRank;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {ACE, KING, true}, {KING, ACE, true}, {6, 7, true},        {8, 7, true},
+        {7, 7, false},     {9, 7, false},     {QUEEN, KING, true}, {2, ACE, true},
+    };
+    for (const Case& c : cases) {
+        clearTableau();
+        setPile(game.tableau(0), {card(CLUBS, c.ontoRank)});
+        setPile(game.tableau(1), {card(HEARTS, c.movingRank)});
+        EXPECT_EQ(game.canMove(game.tableau(1), game.tableau(0), 0), c.accepted)
+            << c.movingRank << " onto " << c.ontoRank;
+    }
+    // An emptied pile takes nothing.
+    clearTableau();
+    setPile(game.tableau(1), {card(HEARTS, KING)});
+    EXPECT_FALSE(game.canMove(game.tableau(1), game.tableau(0), 0));
+}
+
+TEST_F(ScarabTest, AFullDescendingFoundationTakesNothing) {
+    std::vector<Card*> run;
+    for (int r = KING; r >= ACE; --r)
+        run.push_back(card(r == KING ? HEARTS : (r % 2 ? CLUBS : DIAMONDS), r));
+    setPile(game.foundation(0), run);
+    clearTableau();
+    for (int r = ACE; r <= KING; ++r) {
+        Card* c = card(SPADES, r);
+        if (c->rank == ACE) continue; // the ace of spades is on F3
+        setPile(game.tableau(0), {c});
+        EXPECT_FALSE(game.canMove(game.tableau(0), game.foundation(0), 0));
+    }
+}
+
+TEST_F(ScarabTest, DraggingShowsOnlyTheTopAndUndoRestores) {
+    for (uint32_t deal = 0; deal < 200; ++deal) {
+        game.newDeal(DEAL_NUMBER, deal);
+        const std::vector<Step> moves = candidates(game, {});
+        if (moves.empty()) continue;
+        const Step s = moves.front();
+        const std::vector<int> from = contents(game.pileAt(s.from));
+        const std::vector<int> to = contents(game.pileAt(s.to));
+        drag(game, game.pileAt(s.from), game.pileAt(s.to));
+        ASSERT_EQ(game.pileAt(s.from)->count(), 5);
+        for (int k = 0; k < 8; ++k) {
+            const Pile* t = game.tableau(k);
+            for (int i = 0; i < t->count(); ++i)
+                EXPECT_EQ(t->cardAt(i)->faceDown, i + 1 < t->count());
+        }
+        game.undo();
+        EXPECT_EQ(contents(game.pileAt(s.from)), from);
+        EXPECT_EQ(contents(game.pileAt(s.to)), to);
+        return;
+    }
+    FAIL() << "no deal with an opening move";
+}
+
+TEST_F(ScarabTest, SaveAndLoadRoundTrip) {
+    uint8_t buf[2048] = {};
+    const int n = game.save(buf, int(sizeof buf));
+    ScarabGame other;
+    other.newDeal(DEAL_NUMBER, 1234);
+    ASSERT_GE(other.load(buf, n), -1);
+    for (int i = 0; i < game.pileCount(); ++i)
+        EXPECT_EQ(contents(other.pileAt(i)), contents(game.pileAt(i)));
+    EXPECT_EQ(other.deck()->dealNumber(), 5u);
+}
+
+TEST(ScarabWin, AChosenDealIsPlayedOut) {
+    ScarabGame game;
+    for (uint32_t deal = 1; deal <= 40; ++deal) {
+        game.newDeal(DEAL_NUMBER, deal);
+        Search search(game, {0, 1, 2, 3}, 20000);
+        if (!search.run()) continue;
+        ScarabGame fresh;
+        fresh.newDeal(DEAL_NUMBER, deal);
+        ASSERT_TRUE(replay(fresh, search.path()));
+        EXPECT_TRUE(fresh.isWon()) << "deal " << deal;
+        return;
+    }
+    FAIL() << "no deal won within the search budget";
+}
+
+} // namespace
