@@ -143,7 +143,6 @@ TEST_F(CruelTest, RedealIsUnlimitedAndEachIsUndoneInTurn) {
 }
 
 TEST_F(CruelTest, TableauBuildsDownInSuitAndEmptyPilesTakeNothing) {
-    const std::vector<Card*> all = tableauCards();
     auto card = [&](int s, int r) { return findCard(game, s, r); };
     for (int k = 0; k < 12; ++k)
         setPile(game.tableau(k), {});
@@ -161,7 +160,6 @@ TEST_F(CruelTest, TableauBuildsDownInSuitAndEmptyPilesTakeNothing) {
         EXPECT_FALSE(game.canMove(game.tableau(k), game.tableau(11), 0));
     EXPECT_TRUE(game.canMove(game.tableau(5), game.foundation(0), 0));  // 2H on AH
     EXPECT_FALSE(game.canMove(game.tableau(5), game.foundation(1), 0)); // 2H on AD
-    (void)all;
 }
 
 TEST_F(CruelTest, MovesTurnTheNextCardAndUndoTurnsItBack) {
@@ -218,21 +216,19 @@ TEST_F(CruelTest, SaveAndLoadRoundTrip) {
 }
 
 TEST(CruelWin, AChosenDealIsPlayedOut) {
+    // The search plays foundation moves first; the deal is one it wins quickly.
+    constexpr uint32_t DEAL = 3;
     CruelGame game;
-    // Foundation moves first, then moves on the tableau, then redeals.
-    const std::vector<int> foundations = {0, 1, 2, 3};
-    for (uint32_t deal = 1; deal <= 30; ++deal) {
-        game.newDeal(DEAL_NUMBER, deal);
-        Search search(game, foundations, 4000);
-        if (!search.run()) continue;
-        ASSERT_TRUE(game.isWon());
-        CruelGame fresh;
-        fresh.newDeal(DEAL_NUMBER, deal);
-        ASSERT_TRUE(replay(fresh, search.path()));
-        EXPECT_TRUE(fresh.isWon()) << "deal " << deal;
-        return;
-    }
-    FAIL() << "no deal won within the search budget";
+    game.newDeal(DEAL_NUMBER, DEAL);
+    Search search(game, {0, 1, 2, 3}, 4000);
+    ASSERT_TRUE(search.run());
+    EXPECT_TRUE(game.isWon());
+    // The same steps, played on a fresh deal through the game's own moves.
+    CruelGame fresh;
+    fresh.newDeal(DEAL_NUMBER, DEAL);
+    ASSERT_TRUE(replay(fresh, search.path()));
+    EXPECT_TRUE(fresh.isWon());
+    EXPECT_FALSE(fresh.isAnimating());
 }
 
 } // namespace

@@ -140,18 +140,19 @@ TEST_F(ScarabTest, SaveAndLoadRoundTrip) {
 }
 
 TEST(ScarabWin, AChosenDealIsPlayedOut) {
+    // The search plays foundation moves first; the deal is one it wins quickly.
+    constexpr uint32_t DEAL = 4;
     ScarabGame game;
-    for (uint32_t deal = 1; deal <= 40; ++deal) {
-        game.newDeal(DEAL_NUMBER, deal);
-        Search search(game, {0, 1, 2, 3}, 20000);
-        if (!search.run()) continue;
-        ScarabGame fresh;
-        fresh.newDeal(DEAL_NUMBER, deal);
-        ASSERT_TRUE(replay(fresh, search.path()));
-        EXPECT_TRUE(fresh.isWon()) << "deal " << deal;
-        return;
-    }
-    FAIL() << "no deal won within the search budget";
+    game.newDeal(DEAL_NUMBER, DEAL);
+    Search search(game, {0, 1, 2, 3}, 20000);
+    ASSERT_TRUE(search.run());
+    EXPECT_TRUE(game.isWon());
+    // The same steps, played on a fresh deal through the game's own moves.
+    ScarabGame fresh;
+    fresh.newDeal(DEAL_NUMBER, DEAL);
+    ASSERT_TRUE(replay(fresh, search.path()));
+    EXPECT_TRUE(fresh.isWon());
+    EXPECT_FALSE(fresh.isAnimating());
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+#include "games/duchess.h"
+
+#include "games/safe_play.h"
+
+DuchessGame::DuchessGame() {
+    CARD_HEIGHT = 110;
+    CARD_WIDTH = 88;
+    setDeck(std::make_unique<Deck>(1, 4));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<AlternateDownRule>(false, true);
+    foundationRule_ = makeRule<SameSuitUpWrapRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f = makePile<BasicPile>(this, 285 + 88 * i, 335, 0, FAN_DOWN, 13, 0, true);
+        f->setRule(foundationRule_);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* t = makePile<BasicPile>(this, 285 + 88 * i, 220, 1, FAN_DOWN, 999, 5120, true);
+        t->setRule(tableauRule);
+        t->setAcceptsRuns(true);
+        t->setRunPicking(true, false);
+        t->setShowOutline(false);
+        tableau_[i] = t;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int x = i % 2 == 0 ? 5 : 140;
+        BasicPile* r = makePile<BasicPile>(this, x, 210 - 65 * i, 3, FAN_RIGHT, 3, 5632, false);
+        r->setShowOutline(false);
+        reserves_[i] = r;
+    }
+    drawWaste_ = makePile<BasicPile>(this, 110, 335, 0, FAN_RIGHT, 999, 64, false);
+    drawWaste_->setShowOutline(false);
+    stock_ = makePile<DrawStock>(this, 10, 335, 36, 1, drawWaste_, nullptr);
+    stock_->setFaceDownOffset(64);
+    stock_->setRedealLimit(1);
+    setTableOpen(false);
+}
+
+bool DuchessGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
+
+std::unique_ptr<MoveRecord> DuchessGame::nextAutoMove() {
+    Pile* sources[9];
+    Pile* foundations[4];
+    for (int i = 0; i < 4; ++i) {
+        sources[i] = reserves_[i];
+        sources[4 + i] = tableau_[i];
+        foundations[i] = foundations_[i];
+    }
+    sources[8] = drawWaste_;
+    return findSafeFoundationMove(sources, 9, foundations, baseRank_, true);
+}
+
+void DuchessGame::setBaseRank(int rank) {
+    baseRank_ = rank;
+    foundationRule_->setBaseRank(rank);
+}
+
+void DuchessGame::setTableOpen(bool open) {
+    for (BasicPile* t : tableau_) {
+        t->setDraggable(open);
+        t->setAcceptsDrops(open);
+    }
+    stock_->setDraggable(open);
+}
+
+void DuchessGame::afterDeal() {
+    started_ = 0;
+    setBaseRank(0);
+    setTableOpen(false);
+}
+
+void DuchessGame::afterMove() {
+    if (started_ != 0) return;
+    for (BasicPile* t : tableau_)
+        t->setDraggable(true);
+    stock_->setDraggable(true);
+    for (BasicPile* f : foundations_)
+        if (f->count() == 1 && f->topCard()) {
+            setBaseRank(f->topCard()->rank);
+            setExtraState(1);
+            return;
+        }
+}
+
+void DuchessGame::setExtraState(int32_t value) {
+    if (value != 0) {
+        setTableOpen(true);
+        started_ = 1;
+    } else {
+        setBaseRank(0);
+        setTableOpen(false);
+        started_ = 0;
+    }
+}
+
+bool DuchessGame::isTableau(const Pile* pile) const {
+    for (const BasicPile* t : tableau_)
+        if (t == pile) return true;
+    return false;
+}
+
+int DuchessGame::reserveCards() const {
+    int n = 0;
+    for (const BasicPile* r : reserves_)
+        n += r->presentCount();
+    return n;
+}
+
+int DuchessGame::tableauCards() const {
+    int n = 0;
+    for (const BasicPile* t : tableau_)
+        n += t->presentCount();
+    return n;
+}
+
+bool DuchessGame::allowMove(Pile* from, int, Pile* to) {
+    if (!isTableau(to) || to->count() > 0) return true;
+    if (isTableau(from)) return reserveCards() == 0;
+    if (from == drawWaste_) return reserveCards() == 0 && tableauCards() < 4;
+    return true;
+}
+
+void DuchessGame::saveExtra(SaveWriter& w) const {
+    w.put(started_ & 0xFF);
+    w.put(baseRank_ & 0xFF);
+}
+
+void DuchessGame::loadExtra(SaveReader& r) {
+    const int started = r.get();
+    int base = r.get();
+    if (started == 0) {
+        setExtraState(0);
+        return;
+    }
+    if (base < ACE || base > KING) {
+        // A damaged base rank: the bottom card of a foundation tells it.
+        base = 0;
+        for (BasicPile* f : foundations_)
+            if (f->count() > 0 && f->cardAt(0)) {
+                base = f->cardAt(0)->rank;
+                break;
+            }
+    }
+    if (base == 0) {
+        // Opened, yet no foundation holds a card: not a table this game can reach.
+        r.fail();
+        return;
+    }
+    setExtraState(1);
+    setBaseRank(base);
+}

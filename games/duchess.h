@@ -1,0 +1,47 @@
+#pragma once
+// Duchess: four reserve fans, four tableau piles and a stock. The opening
+// move, a reserve card to a foundation, fixes the base rank of all four
+// foundations and unlocks the tableau and the stock; the foundations then
+// build up in suit turning the corner from king to ace.
+
+#include "engine/game.h"
+#include "engine/stock.h"
+
+class DuchessGame : public Game {
+public:
+    DuchessGame();
+
+    bool isWon() override;
+    std::unique_ptr<MoveRecord> nextAutoMove() override;
+    void afterDeal() override;
+    void afterMove() override;
+    int32_t extraState() const override { return started_; }
+    void setExtraState(int32_t value) override;
+    bool allowMove(Pile* from, int index, Pile* to) override;
+    void saveExtra(SaveWriter& w) const override;
+    void loadExtra(SaveReader& r) override;
+
+    BasicPile* foundation(int i) const { return foundations_[i]; }
+    BasicPile* tableau(int i) const { return tableau_[i]; }
+    BasicPile* reserve(int i) const { return reserves_[i]; }
+    BasicPile* drawWaste() const { return drawWaste_; }
+    DrawStock* stock() const { return stock_; }
+    bool started() const { return started_ != 0; }
+    int baseRank() const { return baseRank_; }
+
+private:
+    void setBaseRank(int rank);
+    void setTableOpen(bool open);
+    bool isTableau(const Pile* pile) const;
+    int reserveCards() const;
+    int tableauCards() const;
+
+    BasicPile* foundations_[4];
+    BasicPile* tableau_[4];
+    BasicPile* reserves_[4];
+    BasicPile* drawWaste_;
+    DrawStock* stock_;
+    SameSuitUpWrapRule* foundationRule_;
+    int started_ = 0;
+    int baseRank_ = 0;
+};

@@ -1,0 +1,48 @@
+#include "games/idiots_delight.h"
+
+#include "games/safe_play.h"
+
+IdiotsDelightGame::IdiotsDelightGame() {
+    CARD_HEIGHT = 83;
+    CARD_WIDTH = 66;
+    setDeck(std::make_unique<Deck>(1, 4));
+    auto* tableauRule = makeRule<AlternateDownRule>(false, false);
+    auto* foundationRule = makeRule<SameSuitUpRule>();
+
+    for (int i = 0; i < 4; ++i) {
+        BasicPile* f = makePile<BasicPile>(this, 335 + 75 * i, 362, 0, FAN_DOWN, 13, 0, true);
+        f->setRule(foundationRule);
+        f->setDraggable(false);
+        foundations_[i] = f;
+    }
+    for (int i = 0; i < 9; ++i) {
+        BasicPile* t =
+            makePile<BasicPile>(this, 10 + 70 * i, 277, i + 1, FAN_DOWN, 999, 3584, true);
+        t->setRule(tableauRule);
+        t->setShowOutline(false);
+        tableau_[i] = t;
+    }
+    for (int j = 0; j < 7; ++j) {
+        BasicPile* r = makePile<BasicPile>(this, 60 + 70 * j, 2, 1, FAN_DOWN, 1, 0, false);
+        r->setShowOutline(false);
+        reserves_[j] = r;
+    }
+}
+
+bool IdiotsDelightGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != 13) return false;
+    return true;
+}
+
+std::unique_ptr<MoveRecord> IdiotsDelightGame::nextAutoMove() {
+    Pile* sources[16];
+    Pile* foundations[4];
+    for (int i = 0; i < 9; ++i)
+        sources[i] = tableau_[i];
+    for (int j = 0; j < 7; ++j)
+        sources[9 + j] = reserves_[j];
+    for (int i = 0; i < 4; ++i)
+        foundations[i] = foundations_[i];
+    return findSafeFoundationMove(sources, 16, foundations, ACE, false);
+}

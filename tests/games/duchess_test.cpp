@@ -1,0 +1,322 @@
+#include "games/duchess.h"
+
+#include <gtest/gtest.h>
+
+#include "win_search.h"
+
+using namespace win_search;
+
+namespace {
+
+class DuchessTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, 3); }
+    Card* card(int suit, int rank) { return findCard(game, suit, rank); }
+
+    // Plays the top card of reserve i to F0 as the opening move.
+    void open(int i = 0) {
+        drag(game, game.reserve(i), game.foundation(0));
+        ASSERT_TRUE(game.started());
+    }
+    // Takes back what the automatic play sent up after the opening card.
+    void onlyOpeningCardUp() {
+        setPile(game.foundation(0), {game.foundation(0)->cardAt(0)});
+        for (int i = 1; i < 4; ++i)
+            setPile(game.foundation(i), {});
+    }
+    void clickStock() {
+        const Point p = centreOf(game.stock());
+        game.onPress(p.x, p.y);
+        game.onRelease(p.x, p.y);
+    }
+    void expectLocked(const DuchessGame& g) {
+        EXPECT_FALSE(g.started());
+        EXPECT_EQ(g.baseRank(), 0);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(g.tableau(i)->draggable());
+            EXPECT_FALSE(g.tableau(i)->acceptsDrops());
+        }
+        EXPECT_FALSE(g.stock()->draggable());
+    }
+    void expectOpen(const DuchessGame& g, int base) {
+        EXPECT_TRUE(g.started());
+        EXPECT_EQ(g.baseRank(), base);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(g.tableau(i)->draggable());
+            EXPECT_TRUE(g.tableau(i)->acceptsDrops());
+        }
+        EXPECT_TRUE(g.stock()->draggable());
+    }
+    // Where the game's own two bytes lie in its saved form.
+    int extraOffset() const {
+        int pos = 0;
+        for (int i = 0; i < game.pileCount(); ++i)
+            pos += 1 + game.pileAt(i)->count();
+        return pos + 1; // the stock's redeal counter
+    }
+
+    DuchessGame game;
+};
+
+TEST_F(DuchessTest, DealShapeAndLayout) {
+    EXPECT_EQ(CARD_WIDTH, 88);
+    EXPECT_EQ(CARD_HEIGHT, 110);
+    ASSERT_EQ(game.pileCount(), 14);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(game.foundation(i)->count(), 0);
+        ASSERT_EQ(game.tableau(i)->count(), 1);
+        EXPECT_FALSE(game.tableau(i)->topCard()->faceDown);
+        ASSERT_EQ(game.reserve(i)->count(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FALSE(game.reserve(i)->cardAt(k)->faceDown);
+        EXPECT_EQ(game.reserve(i)->x(), i % 2 ? 140 : 5);
+        EXPECT_EQ(game.reserve(i)->y(), 210 - 65 * i);
+    }
+    EXPECT_EQ(game.stock()->count(), 36);
+    EXPECT_EQ(game.drawWaste()->count(), 0);
+    EXPECT_EQ(game.reserve(0)->cardAt(2)->x, 5 + 44);
+    expectLocked(game);
+}
+
+TEST_F(DuchessTest, NothingMovesBeforeTheOpeningMove) {
+    // The stock does not turn.
+    clickStock();
+    EXPECT_EQ(game.stock()->count(), 36);
+    EXPECT_FALSE(game.canUndo());
+    // A tableau card cannot be picked up.
+    const Point t = centreOf(game.tableau(1));
+    game.onPress(t.x, t.y);
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+    // A reserve card cannot go onto the tableau, nor the waste take anything.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(game.canMove(game.reserve(0), game.tableau(i), 2));
+        EXPECT_TRUE(game.canMove(game.reserve(i), game.foundation(i), 2));
+    }
+    EXPECT_EQ(game.nextAutoMove(), nullptr);
+    expectLocked(game);
+}
+
+TEST_F(DuchessTest, OpeningMoveFixesTheBaseAndUndoLocksAgain) {
+    for (int r = 0; r < 4; ++r) {
+        game.newDeal(DEAL_SAME, 0);
+        const std::vector<int> reserve = contents(game.reserve(r));
+        const int base = game.reserve(r)->topCard()->rank;
+        open(r);
+        expectOpen(game, base);
+        EXPECT_EQ(game.foundation(0)->cardAt(0)->rank, base);
+        game.undo();
+        expectLocked(game);
+        EXPECT_EQ(contents(game.reserve(r)), reserve);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(game.foundation(i)->count(), 0);
+        EXPECT_TRUE(game.canMove(game.reserve((r + 1) % 4), game.foundation(2), 2))
+            << "the foundations take any card again";
+    }
+}
+
+TEST_F(DuchessTest, FoundationsBuildFromTheBaseAndTurnTheCorner) {
+    open(0);
+    onlyOpeningCardUp();
+    const int base = game.baseRank();
+    const int suit = game.foundation(0)->cardAt(0)->suit;
+    const int other = (suit + 1) % 4;
+    const int next = base % 13 + 1;
+    struct Case {
+        int foundation, suit, rank;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, suit, next, true},  {0, other, next, false}, {0, suit, next % 13 + 1, false},
+        {1, other, base, true}, {1, other, next, false},
+    };
+    for (const Case& c : cases) {
+        setPile(game.tableau(3), {card(c.suit, c.rank)});
+        if (game.foundation(c.foundation)->count() > 0 &&
+            game.foundation(c.foundation)->topCard() == game.tableau(3)->topCard())
+            continue;
+        EXPECT_EQ(game.canMove(game.tableau(3), game.foundation(c.foundation), 0), c.accepted)
+            << c.foundation << " " << c.suit << " " << c.rank;
+    }
+}
+
+TEST_F(DuchessTest, ANineBaseBuildsThroughKingAndAceToEight) {
+    // A deal whose first reserve shows a nine.
+    uint32_t deal = 0;
+    while (game.newDeal(DEAL_NUMBER, deal), game.reserve(0)->topCard()->rank != 9)
+        ++deal;
+    const int suit = game.reserve(0)->topCard()->suit;
+    open(0);
+    onlyOpeningCardUp();
+    ASSERT_EQ(game.baseRank(), 9);
+    for (int i = 1; i < 4; ++i) {
+        setPile(game.tableau(3), {card((suit + i) % 4, 10)});
+        EXPECT_FALSE(game.canMove(game.tableau(3), game.foundation(i), 0));
+        setPile(game.tableau(3), {card((suit + i) % 4, 9)});
+        EXPECT_TRUE(game.canMove(game.tableau(3), game.foundation(i), 0));
+    }
+    std::vector<Card*> built = {game.foundation(0)->cardAt(0)};
+    for (int k = 1; k < 13; ++k) {
+        Card* c = card(suit, (9 + k - 1) % 13 + 1);
+        setPile(game.tableau(3), {c});
+        EXPECT_TRUE(game.canMove(game.tableau(3), game.foundation(0), 0)) << c->rank;
+        built.push_back(c);
+        setPile(game.foundation(0), built);
+    }
+    EXPECT_EQ(game.foundation(0)->topCard()->rank, 8);
+    setPile(game.tableau(3), {card((suit + 2) % 4, 9)});
+    EXPECT_FALSE(game.canMove(game.tableau(3), game.foundation(0), 0)) << "a full foundation";
+}
+
+TEST_F(DuchessTest, EmptyTableauRules) {
+    open(0);
+    // From here on the table is set by hand.
+    auto reset = [&](bool reservesEmpty, int tableauCards) {
+        for (int i = 0; i < 4; ++i)
+            setPile(game.reserve(i), {});
+        if (!reservesEmpty) setPile(game.reserve(1), {card(SPADES, 4)});
+        setPile(game.tableau(0), {});
+        const int fill[3][2] = {{CLUBS, 9}, {HEARTS, 8}, {CLUBS, 7}};
+        for (int i = 1; i < 4; ++i)
+            setPile(game.tableau(i), {});
+        setPile(game.tableau(1), {card(DIAMONDS, 10)});
+        for (int k = 0; k < tableauCards - 1 && k < 3; ++k) {
+            std::vector<Card*> pile = {game.tableau(1)->cardAt(0)};
+            for (int j = 0; j <= k; ++j)
+                pile.push_back(card(fill[j][0], fill[j][1]));
+            setPile(game.tableau(1), pile);
+        }
+        setPile(game.drawWaste(), {card(HEARTS, 6)});
+    };
+    struct Case {
+        bool reservesEmpty;
+        int tableauCards;
+        bool fromTableau, fromWaste, fromReserve;
+    };
+    const Case cases[] = {
+        {false, 1, false, false, true},
+        {true, 1, true, true, false},
+        {true, 3, true, true, false},
+        {true, 4, true, false, false},
+    };
+    for (const Case& c : cases) {
+        reset(c.reservesEmpty, c.tableauCards);
+        ASSERT_EQ(game.tableau(1)->count(), c.tableauCards);
+        EXPECT_EQ(game.canMove(game.tableau(1), game.tableau(0), 0), c.fromTableau);
+        EXPECT_EQ(game.canMove(game.drawWaste(), game.tableau(0), 0), c.fromWaste);
+        if (!c.reservesEmpty) {
+            EXPECT_EQ(game.canMove(game.reserve(1), game.tableau(0), 0), c.fromReserve);
+        }
+    }
+    // Onto a pile that holds cards the pile's own rule decides, with the corner turned.
+    reset(false, 1);
+    setPile(game.tableau(2), {card(HEARTS, ACE)});
+    setPile(game.tableau(3), {card(CLUBS, KING)});
+    EXPECT_TRUE(game.canMove(game.tableau(3), game.tableau(2), 0));
+}
+
+TEST_F(DuchessTest, StockGoesThroughTwice) {
+    open(0);
+    const int waste = game.drawWaste()->count();
+    int clicks = 0;
+    while (game.stock()->count() > 0 && clicks < 100) {
+        clickStock();
+        ++clicks;
+    }
+    EXPECT_EQ(clicks, 36);
+    EXPECT_EQ(game.drawWaste()->count(), waste + 36);
+    clickStock();
+    EXPECT_EQ(game.stock()->count(), 36);
+    EXPECT_EQ(game.drawWaste()->count(), 0);
+    for (int i = 0; i < 36; ++i)
+        clickStock();
+    const int moves = game.moves();
+    clickStock();
+    EXPECT_EQ(game.moves(), moves);
+    EXPECT_EQ(game.drawWaste()->count(), 36);
+}
+
+TEST_F(DuchessTest, SavedBytesRoundTrip) {
+    for (bool opened : {false, true}) {
+        game.newDeal(DEAL_SAME, 0);
+        if (opened) open(2);
+        uint8_t buf[2048] = {};
+        const int n = game.save(buf, int(sizeof buf));
+        const int at = extraOffset();
+        EXPECT_EQ(buf[at], opened ? 1 : 0);
+        EXPECT_EQ(buf[at + 1], game.baseRank());
+        DuchessGame other;
+        other.newDeal(DEAL_NUMBER, 77);
+        ASSERT_GE(other.load(buf, n), -1);
+        for (int i = 0; i < game.pileCount(); ++i)
+            EXPECT_EQ(contents(other.pileAt(i)), contents(game.pileAt(i)));
+        if (opened)
+            expectOpen(other, game.baseRank());
+        else
+            expectLocked(other);
+    }
+}
+
+TEST_F(DuchessTest, DamagedSavedBytesAreHandledSoundly) {
+    open(1);
+    const int base = game.baseRank();
+    uint8_t good[2048] = {};
+    const int n = game.save(good, int(sizeof good));
+    const int at = extraOffset();
+    struct Case {
+        int started, base;
+        bool opened;
+        int expectedBase;
+    };
+    const Case cases[] = {
+        {0, 9, false, 0},       // locked: a stored base is ignored
+        {1, 0, true, base},     // opened without a base: the foundation tells it
+        {200, 250, true, base}, // any non-zero byte opens; the base comes from the table
+        {1, 14, true, base},    {1, base, true, base},
+    };
+    for (const Case& c : cases) {
+        uint8_t buf[2048];
+        std::copy(good, good + n, buf);
+        buf[at] = uint8_t(c.started);
+        buf[at + 1] = uint8_t(c.base);
+        DuchessGame other;
+        other.newDeal(DEAL_NUMBER, 8);
+        ASSERT_GE(other.load(buf, n), -1);
+        if (c.opened)
+            expectOpen(other, c.expectedBase);
+        else
+            expectLocked(other);
+    }
+    // Opened, but no foundation holds a card: the saved game is refused and
+    // the fresh deal stays as it was.
+    DuchessGame fresh;
+    fresh.newDeal(DEAL_NUMBER, 8);
+    uint8_t buf[2048] = {};
+    const int m = fresh.save(buf, int(sizeof buf));
+    const std::vector<int> before = contents(fresh.reserve(0));
+    int pos = 0;
+    for (int i = 0; i < fresh.pileCount(); ++i)
+        pos += 1 + fresh.pileAt(i)->count();
+    buf[pos + 1] = 1;
+    buf[pos + 2] = 0;
+    EXPECT_EQ(fresh.load(buf, m), -2);
+    expectLocked(fresh);
+    EXPECT_EQ(contents(fresh.reserve(0)), before);
+}
+
+TEST(DuchessWin, AChosenDealIsPlayedOut) {
+    // The search plays foundation moves first; the deal is one it wins quickly.
+    constexpr uint32_t DEAL = 6;
+    DuchessGame game;
+    game.newDeal(DEAL_NUMBER, DEAL);
+    Search search(game, {0, 1, 2, 3}, 20000);
+    ASSERT_TRUE(search.run());
+    EXPECT_TRUE(game.isWon());
+    // The same steps, played on a fresh deal through the game's own moves.
+    DuchessGame fresh;
+    fresh.newDeal(DEAL_NUMBER, DEAL);
+    ASSERT_TRUE(replay(fresh, search.path()));
+    EXPECT_TRUE(fresh.isWon());
+    EXPECT_FALSE(fresh.isAnimating());
+}
+
+} // namespace
