@@ -1,0 +1,224 @@
+#include "games/strategy.h"
+
+#include <gtest/gtest.h>
+
+#include "win_search.h"
+
+using namespace win_search;
+
+namespace {
+
+class StrategyTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, 21); }
+
+    // Places the next card of the stock by clicking tableau pile k.
+    void place(int k) {
+        const Point p = centreOf(game.tableau(k));
+        game.onPress(p.x, p.y);
+        game.onRelease(p.x, p.y);
+        finishMoves(game);
+    }
+    void placeAll() {
+        for (int i = 0; game.stock()->count() > 0 && i < 48; ++i)
+            place(i % 8);
+    }
+    void expectPlacing(const StrategyGame& g) {
+        EXPECT_EQ(g.phase(), PHASE_PLACING);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(g.foundation(i)->acceptsDrops());
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_TRUE(g.tableau(i)->acceptsDrops());
+            EXPECT_FALSE(g.tableau(i)->draggable());
+            EXPECT_TRUE(g.tableau(i)->showOutline());
+        }
+    }
+    void expectPlaying(const StrategyGame& g) {
+        EXPECT_EQ(g.phase(), PHASE_PLAYING);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(g.foundation(i)->acceptsDrops());
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_FALSE(g.tableau(i)->acceptsDrops());
+            EXPECT_TRUE(g.tableau(i)->draggable());
+            EXPECT_FALSE(g.tableau(i)->showOutline());
+        }
+    }
+
+    StrategyGame game;
+};
+
+TEST_F(StrategyTest, DealShapeForEveryDeal) {
+    const int suits[4] = {HEARTS, DIAMONDS, SPADES, CLUBS};
+    for (uint32_t deal : {0u, 21u, 32767u, 4294967295u}) {
+        game.newDeal(DEAL_NUMBER, deal);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(game.foundation(i)->count(), 1);
+            EXPECT_EQ(game.foundation(i)->topCard()->rank, ACE);
+            EXPECT_EQ(game.foundation(i)->topCard()->suit, suits[i]);
+        }
+        ASSERT_EQ(game.stock()->count(), 48);
+        for (int i = 0; i < 48; ++i) {
+            EXPECT_FALSE(game.stock()->cardAt(i)->faceDown);
+            EXPECT_NE(game.stock()->cardAt(i)->rank, ACE);
+        }
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(game.tableau(i)->count(), 0);
+        expectPlacing(game);
+    }
+    EXPECT_EQ(CARD_WIDTH, 80);
+    EXPECT_EQ(CARD_HEIGHT, 100);
+    EXPECT_EQ(game.tableau(5)->x(), 355);
+    EXPECT_EQ(game.tableau(5)->y(), 100);
+    EXPECT_EQ(game.pileAt(12), game.stock());
+}
+
+TEST_F(StrategyTest, PlacingPhaseOnlyPlacesOnTheTableau) {
+    const Point f = centreOf(game.foundation(2));
+    const Point p = centreOf(game.stock());
+    for (const Point& at : {f, p, Point{600, 20}}) {
+        game.onPress(at.x, at.y);
+        game.onRelease(at.x, at.y);
+        finishMoves(game);
+    }
+    EXPECT_EQ(game.stock()->count(), 48);
+    EXPECT_FALSE(game.canUndo());
+
+    Card* next = game.stock()->topCard();
+    place(5);
+    EXPECT_EQ(game.tableau(5)->topCard(), next);
+    EXPECT_EQ(game.stock()->count(), 47);
+    EXPECT_EQ(game.moves(), 1);
+    // A press on a tableau card places the next one rather than picking it up.
+    place(5);
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+    EXPECT_EQ(game.tableau(5)->count(), 2);
+    game.undo();
+    EXPECT_EQ(game.tableau(5)->count(), 1);
+    EXPECT_EQ(game.stock()->count(), 47);
+}
+
+TEST_F(StrategyTest, LastPlacementSwitchesToPlayAndUndoSwitchesBack) {
+    for (int i = 0; i < 47; ++i)
+        place(i % 8);
+    expectPlacing(game);
+    place(7);
+    // The switch happens inside the placing move: nothing is left to animate.
+    EXPECT_FALSE(game.isAnimating());
+    EXPECT_EQ(game.moves(), 48);
+    expectPlaying(game);
+    // A press on a tableau pile now picks its top card up.
+    const Point t = centreOf(game.tableau(3));
+    game.onPress(t.x, t.y);
+    EXPECT_EQ(game.dragState(), DRAG_HELD);
+    game.onRelease(600, 20);
+    EXPECT_EQ(game.tableau(3)->count(), 6);
+
+    Card* last = game.tableau(7)->topCard();
+    game.undo();
+    expectPlacing(game);
+    EXPECT_EQ(game.stock()->topCard(), last);
+    place(2);
+    expectPlaying(game);
+    EXPECT_EQ(game.tableau(2)->topCard(), last);
+}
+
+TEST_F(StrategyTest, PlayingPhaseMovesOnlyToTheFoundations) {
+    placeAll();
+    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b)
+            EXPECT_FALSE(
+                game.canMove(game.tableau(a), game.tableau(b), game.tableau(a)->count() - 1));
+    for (int a = 0; a < 8; ++a)
+        for (int f = 0; f < 4; ++f) {
+            // A group lifted from the middle never fits a foundation.
+            EXPECT_FALSE(game.canMove(game.tableau(a), game.foundation(f), 0));
+            const Card* top = game.tableau(a)->topCard();
+            const Card* onto = game.foundation(f)->topCard();
+            EXPECT_EQ(game.canMove(game.tableau(a), game.foundation(f), 5),
+                      top->suit == onto->suit && top->rank == onto->rank + 1);
+        }
+}
+
+TEST_F(StrategyTest, ReloadFollowsTheStock) {
+    for (int placed : {10, 48}) {
+        game.newDeal(DEAL_SAME, 0);
+        for (int i = 0; i < placed; ++i)
+            place(i % 8);
+        uint8_t buf[2048] = {};
+        const int n = game.save(buf, int(sizeof buf));
+        StrategyGame other;
+        other.newDeal(DEAL_NUMBER, 5);
+        ASSERT_GE(other.load(buf, n), -1);
+        for (int i = 0; i < game.pileCount(); ++i)
+            EXPECT_EQ(contents(other.pileAt(i)), contents(game.pileAt(i)));
+        if (placed == 48) {
+            expectPlaying(other);
+            const Point t = centreOf(other.tableau(0));
+            other.onPress(t.x, t.y);
+            EXPECT_EQ(other.dragState(), DRAG_HELD);
+        } else {
+            expectPlacing(other);
+            Card* next = other.stock()->topCard();
+            const Point t = centreOf(other.tableau(0));
+            other.onPress(t.x, t.y);
+            finishMoves(other);
+            EXPECT_EQ(other.tableau(0)->topCard(), next);
+        }
+    }
+    // Loading a game with cards still to place takes a game in play back to placing.
+    game.newDeal(DEAL_SAME, 0);
+    uint8_t fresh[2048] = {};
+    const int n = game.save(fresh, int(sizeof fresh));
+    placeAll();
+    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    ASSERT_GE(game.load(fresh, n), -1);
+    expectPlacing(game);
+}
+
+// Places every card on the pile whose top is the lowest rank not below it, so
+// that each pile falls from bottom to top; false when eight piles are not enough.
+bool placeFalling(StrategyGame& game) {
+    while (game.stock()->count() > 0) {
+        const int rank = game.stock()->topCard()->rank;
+        int best = -1;
+        for (int k = 0; k < 8; ++k) {
+            const Card* top = game.tableau(k)->topCard();
+            if (top && top->rank >= rank &&
+                (best < 0 || top->rank < game.tableau(best)->topCard()->rank))
+                best = k;
+        }
+        for (int k = 0; k < 8 && best < 0; ++k)
+            if (game.tableau(k)->count() == 0) best = k;
+        if (best < 0) return false;
+        const Point p = centreOf(game.tableau(best));
+        game.onPress(p.x, p.y);
+        finishMoves(game);
+    }
+    return true;
+}
+
+TEST(StrategyWin, AChosenDealIsPlayedOut) {
+    StrategyGame game;
+    uint32_t deal = 0;
+    for (; deal < 500; ++deal) {
+        game.newDeal(DEAL_NUMBER, deal);
+        if (placeFalling(game)) break;
+    }
+    ASSERT_LT(deal, 500u);
+    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int k = 0; k < 8 && !moved; ++k)
+            for (int f = 0; f < 4 && !moved; ++f)
+                if (game.tableau(k)->count() > 0 &&
+                    game.canMove(game.tableau(k), game.foundation(f),
+                                 game.tableau(k)->count() - 1)) {
+                    drag(game, game.tableau(k), game.foundation(f));
+                    moved = true;
+                }
+    }
+    EXPECT_TRUE(game.isWon());
+}
+
+} // namespace
