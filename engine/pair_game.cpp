@@ -104,7 +104,8 @@ void PairRemoveMove::undo(Game& game) {
     for (int k = removedCount_ - 1; k >= 0; --k) {
         Pile* p = game_->pileAt(piles_[size_t(k)]);
         const int e = entries_[size_t(k)];
-        if (e <= p->count() && (e == p->count() || p->cardAt(e) == nullptr)) p->putAt(e, cards_[size_t(k)]);
+        if (e <= p->count() && (e == p->count() || p->cardAt(e) == nullptr))
+            p->putAt(e, cards_[size_t(k)]);
     }
     game_->setSelectedCount(0);
 }

@@ -21,7 +21,8 @@ YukonGame::YukonGame() {
     // face-up ones.
     for (int i = 0; i < 7; ++i) {
         const int dealt = i == 0 ? 1 : i + 5;
-        BasicPile* t = makePile<BasicPile>(this, 10 + 90 * i, 250, dealt, FAN_DOWN, 999, 4505, true);
+        BasicPile* t =
+            makePile<BasicPile>(this, 10 + 90 * i, 250, dealt, FAN_DOWN, 999, 4505, true);
         t->setFaceDownOffset(2560);
         t->setFaceDownCount(i);
         t->setRule(tableauRule);
@@ -41,7 +42,9 @@ bool YukonGame::isWon() {
 std::unique_ptr<MoveRecord> YukonGame::nextAutoMove() {
     Pile* sources[7];
     Pile* foundations[4];
-    for (int i = 0; i < 7; ++i) sources[i] = tableau_[i];
-    for (int i = 0; i < 4; ++i) foundations[i] = foundations_[i];
+    for (int i = 0; i < 7; ++i)
+        sources[i] = tableau_[i];
+    for (int i = 0; i < 4; ++i)
+        foundations[i] = foundations_[i];
     return findSafeFoundationMove(sources, 7, foundations, ACE, false);
 }

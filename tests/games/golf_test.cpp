@@ -1,0 +1,252 @@
+#include "games/golf.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SOME_DEAL = 777;
+
+// Gives the card at an entry the given suit and rank by swapping identities
+// with the deck card that has them, so the deck stays one full pack.
+void setCard(Game& game, Pile* pile, int entry, int suit, int rank) {
+    Card* target = pile->cardAt(entry);
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < game.deck()->cardCount(); ++i) {
+        Card* c = game.deck()->cardAt(i);
+        if (c->suit == suit && c->rank == rank) {
+            std::swap(c->suit, target->suit);
+            std::swap(c->rank, target->rank);
+            return;
+        }
+    }
+    FAIL() << "no such card";
+}
+
+void finishMoves(Game& game) {
+    for (int guard = 0; game.isAnimating() && guard < 1000; ++guard)
+        game.advance(0.05f);
+}
+
+class GolfTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, SOME_DEAL); }
+
+    void pressTop(int column) {
+        const Card* c = game.tableau(column)->topCard();
+        game.onPress(c->homeX + CARD_WIDTH / 2, c->homeY + CARD_HEIGHT / 2);
+    }
+    void clickStock() { game.onPress(game.stock()->x() + 20, game.stock()->y() + 20); }
+
+    GolfGame game;
+};
+
+TEST_F(GolfTest, DealsSevenColumnsOfFiveAndOneFoundationCard) {
+    EXPECT_EQ(CARD_WIDTH, 88);
+    EXPECT_EQ(CARD_HEIGHT, 110);
+    ASSERT_EQ(game.pileCount(), 9);
+    for (int i = 0; i < 7; ++i) {
+        BasicPile* t = game.tableau(i);
+        EXPECT_EQ(game.pileAt(i), t);
+        ASSERT_EQ(t->count(), 5);
+        for (int n = 0; n < 5; ++n) {
+            EXPECT_FALSE(t->cardAt(n)->faceDown);
+            EXPECT_EQ(t->cardAt(n)->x, 8 + 90 * i);
+            EXPECT_EQ(t->cardAt(n)->y, 335 - 20 * n);
+        }
+    }
+    EXPECT_EQ(game.pileAt(7), game.foundation());
+    ASSERT_EQ(game.foundation()->count(), 1);
+    EXPECT_FALSE(game.foundation()->topCard()->faceDown);
+    EXPECT_EQ(game.foundation()->topCard()->x, 155);
+    EXPECT_EQ(game.foundation()->topCard()->y, 5);
+    // The first pass gives T0..T6, then the foundation, then the stock.
+    EXPECT_EQ(game.foundation()->cardAt(0), game.deck()->cardAt(7));
+    EXPECT_EQ(game.stock()->cardAt(0), game.deck()->cardAt(8));
+    ASSERT_EQ(game.stock()->count(), 16);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_TRUE(game.stock()->cardAt(n)->faceDown);
+    EXPECT_FALSE(game.isWon());
+}
+
+// Which column card the foundation takes, each pressed on its column.
+TEST_F(GolfTest, FoundationTakesOneRankUpOrDownWithoutWrap) {
+    struct Case {
+        int onto, suitOnto, card, suitCard;
+        bool fits;
+    };
+    const Case cases[] = {
+        {KING, SPADES, QUEEN, HEARTS, true}, {KING, SPADES, ACE, HEARTS, false},
+        {KING, SPADES, JACK, CLUBS, false},  {ACE, CLUBS, 2, DIAMONDS, true},
+        {ACE, CLUBS, KING, DIAMONDS, false}, {8, CLUBS, 7, HEARTS, true},
+        {6, DIAMONDS, 7, CLUBS, true},       {7, CLUBS, 7, SPADES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.card << " onto " << c.onto);
+        game.newDeal(DEAL_NUMBER, SOME_DEAL);
+        setCard(game, game.foundation(), 0, c.suitOnto, c.onto);
+        setCard(game, game.tableau(3), 4, c.suitCard, c.card);
+        Card* pressed = game.tableau(3)->topCard();
+        Card* before = game.foundation()->topCard();
+        pressTop(3);
+        if (c.fits) {
+            EXPECT_TRUE(game.isAnimating()) << "the card goes at once, on the press";
+            finishMoves(game);
+            EXPECT_EQ(game.foundation()->topCard(), pressed);
+            EXPECT_FALSE(pressed->faceDown);
+            EXPECT_TRUE(before->faceDown) << "only the foundation's top card shows its face";
+            EXPECT_EQ(game.tableau(3)->count(), 4);
+            EXPECT_EQ(game.moves(), 1);
+        } else {
+            EXPECT_FALSE(game.isAnimating());
+            EXPECT_EQ(game.dragState(), DRAG_HELD) << "a card that does not fit is still picked";
+            // Dropped on the foundation it is refused and goes home.
+            const Pile* f = game.foundation();
+            game.onDrag(f->x() + 20, f->y() + 20);
+            game.onRelease(f->x() + 20, f->y() + 20);
+            EXPECT_EQ(game.tableau(3)->count(), 5);
+            EXPECT_EQ(game.foundation()->topCard(), before);
+            EXPECT_FALSE(pressed->lifted);
+            EXPECT_EQ(game.moves(), 0);
+        }
+    }
+}
+
+TEST_F(GolfTest, OnlyTheTopCardOfAColumnIsPicked) {
+    const Card* bottom = game.tableau(2)->cardAt(0);
+    // The top edge of the first card is covered by no other card.
+    game.onPress(bottom->homeX + 40, bottom->homeY + CARD_HEIGHT - 3);
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+    EXPECT_EQ(game.pickedCard(), nullptr);
+}
+
+TEST_F(GolfTest, UndoPutsTheCardBackAndShowsTheOldFoundationTop) {
+    setCard(game, game.foundation(), 0, CLUBS, 9);
+    setCard(game, game.tableau(0), 4, HEARTS, 10);
+    Card* old = game.foundation()->topCard();
+    Card* moved = game.tableau(0)->topCard();
+    pressTop(0);
+    finishMoves(game);
+    ASSERT_EQ(game.foundation()->topCard(), moved);
+    ASSERT_TRUE(old->faceDown);
+    game.undo();
+    EXPECT_EQ(game.tableau(0)->topCard(), moved);
+    EXPECT_EQ(game.foundation()->topCard(), old);
+    EXPECT_FALSE(old->faceDown);
+    EXPECT_EQ(game.foundation()->count(), 1);
+    EXPECT_EQ(moved->y, 335 - 80);
+}
+
+TEST_F(GolfTest, StockTurnsOntoTheFoundationSixteenTimesThenDoesNothing) {
+    for (int k = 0; k < 16; ++k) {
+        Card* next = game.stock()->cardAt(game.stock()->count() - 1);
+        clickStock();
+        ASSERT_EQ(game.foundation()->topCard(), next);
+        EXPECT_FALSE(next->faceDown);
+        EXPECT_TRUE(game.foundation()->cardAt(game.foundation()->count() - 2)->faceDown);
+    }
+    EXPECT_EQ(game.stock()->count(), 0);
+    EXPECT_EQ(game.foundation()->count(), 17);
+    EXPECT_EQ(game.moves(), 16);
+    EXPECT_FALSE(game.stock()->canRedeal());
+    clickStock();
+    clickStock();
+    EXPECT_EQ(game.moves(), 16);
+    EXPECT_EQ(game.historySize(), 16);
+    EXPECT_EQ(game.foundation()->count(), 17);
+
+    game.undo();
+    EXPECT_EQ(game.stock()->count(), 1);
+    EXPECT_TRUE(game.stock()->cardAt(0)->faceDown);
+    EXPECT_FALSE(game.foundation()->topCard()->faceDown);
+}
+
+TEST_F(GolfTest, ClearedColumnsWinWithCardsLeftInTheStock) {
+    for (int i = 0; i < 7; ++i)
+        while (game.tableau(i)->count() > 0)
+            game.tableau(i)->removeTop();
+    EXPECT_GT(game.stock()->count(), 0);
+    EXPECT_TRUE(game.isWon());
+}
+
+TEST_F(GolfTest, SaveAndLoadRestoreTheFoundationFaces) {
+    clickStock();
+    clickStock();
+    std::vector<uint8_t> buffer(2048);
+    const int written = game.save(buffer.data(), int(buffer.size()));
+    GolfGame copy;
+    copy.newDeal(DEAL_NUMBER, 5);
+    ASSERT_GE(copy.load(buffer.data(), written), -1);
+    for (int i = 0; i < game.pileCount(); ++i) {
+        ASSERT_EQ(copy.pileAt(i)->count(), game.pileAt(i)->count());
+        for (int n = 0; n < game.pileAt(i)->count(); ++n) {
+            EXPECT_EQ(copy.pileAt(i)->cardAt(n)->code(), game.pileAt(i)->cardAt(n)->code());
+            EXPECT_EQ(copy.pileAt(i)->cardAt(n)->x, game.pileAt(i)->cardAt(n)->x);
+        }
+    }
+    EXPECT_EQ(copy.moves(), 2);
+    EXPECT_EQ(copy.deck()->dealNumber(), SOME_DEAL);
+    EXPECT_EQ(copy.stock()->redealsDone(), 0);
+}
+
+// Depth-first search over presses on fitting column cards and stock clicks,
+// backtracking through the saved-game encoding.
+class GolfSolver {
+public:
+    explicit GolfSolver(GolfGame& game) : game_(game) {}
+
+    bool solve(int budget) {
+        budget_ = budget;
+        return search();
+    }
+    int budgetLeft() const { return budget_; }
+
+private:
+    std::string snapshot() {
+        std::vector<uint8_t> b(2048);
+        const int n = game_.save(b.data(), int(b.size()));
+        return std::string(b.begin(), b.begin() + n - 6);
+    }
+
+    bool search() {
+        if (game_.isWon()) return true;
+        if (--budget_ < 0) return false;
+        const std::string here = snapshot();
+        if (!seen_.insert(here).second) return false;
+        std::vector<uint8_t> saved(here.begin(), here.end());
+        saved.resize(saved.size() + 6, 0);
+        for (int i = 0; i < 8; ++i) {
+            if (i < 7) {
+                const Card* top = game_.tableau(i)->topCard();
+                if (!top || !game_.foundation()->canAccept(top)) continue;
+                game_.onPress(top->homeX + CARD_WIDTH / 2, top->homeY + CARD_HEIGHT / 2);
+                finishMoves(game_);
+            } else {
+                if (game_.stock()->count() == 0) continue;
+                game_.onPress(game_.stock()->x() + 20, game_.stock()->y() + 20);
+            }
+            if (search()) return true;
+            game_.load(saved.data(), int(saved.size()));
+        }
+        return false;
+    }
+
+    GolfGame& game_;
+    int budget_ = 0;
+    std::set<std::string> seen_;
+};
+
+// Found with the search below; it needs some backtracking but little.
+constexpr uint32_t WINNING_DEAL = 19;
+
+TEST_F(GolfTest, ChosenDealIsWonThroughPresses) {
+    game.newDeal(DEAL_NUMBER, WINNING_DEAL);
+    GolfSolver solver(game);
+    ASSERT_TRUE(solver.solve(5000));
+    EXPECT_TRUE(game.isWon());
+}
+
+} // namespace

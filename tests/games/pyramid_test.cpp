@@ -1,0 +1,412 @@
+#include "games/pyramid.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SOME_DEAL = 1234;
+
+// Gives the card at an entry the given suit and rank by swapping identities
+// with the deck card that has them, so the deck stays one full pack.
+void setCard(Game& game, Pile* pile, int entry, int suit, int rank) {
+    Card* target = pile->cardAt(entry);
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < game.deck()->cardCount(); ++i) {
+        Card* c = game.deck()->cardAt(i);
+        if (c->suit == suit && c->rank == rank) {
+            std::swap(c->suit, target->suit);
+            std::swap(c->rank, target->rank);
+            return;
+        }
+    }
+    FAIL() << "no such card";
+}
+
+class PyramidTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, SOME_DEAL); }
+
+    // A press in the top strip of a card: that strip is never covered by the
+    // row in front of it.
+    void click(const Card* c) {
+        game.onPress(c->homeX + CARD_WIDTH / 2, c->homeY + CARD_HEIGHT - 5);
+    }
+    void clickEntry(int pile, int entry) { click(game.pileAt(pile)->cardAt(entry)); }
+    void clickStock() { game.onPress(game.stock()->x() + 30, game.stock()->y() + 30); }
+    Card* at(int pile, int entry) { return game.pileAt(pile)->cardAt(entry); }
+
+    PyramidGame game;
+};
+
+TEST_F(PyramidTest, DealsSevenRowsAndAFaceDownStock) {
+    EXPECT_EQ(CARD_WIDTH, 88);
+    EXPECT_EQ(CARD_HEIGHT, 110);
+    ASSERT_EQ(game.pileCount(), 10);
+    const std::array<int, 7> xs = {12, 56, 100, 144, 188, 232, 276};
+    const std::array<int, 7> ys = {149, 180, 211, 242, 273, 304, 335};
+    for (int i = 0; i < 7; ++i) {
+        BasicPile* row = game.row(i);
+        EXPECT_EQ(game.pileAt(i), row);
+        ASSERT_EQ(row->count(), 7 - i);
+        EXPECT_EQ(row->maxCards(), 7 - i);
+        EXPECT_FALSE(row->canAccept(game.deck()->cardAt(0)));
+        for (int n = 0; n < row->count(); ++n) {
+            EXPECT_FALSE(row->cardAt(n)->faceDown);
+            EXPECT_EQ(row->cardAt(n)->x, xs[size_t(i)] + 88 * n);
+            EXPECT_EQ(row->cardAt(n)->y, ys[size_t(i)]);
+        }
+    }
+    EXPECT_EQ(game.pileAt(7), game.drawWaste());
+    EXPECT_EQ(game.pileAt(8), game.restWaste());
+    EXPECT_EQ(game.pileAt(9), game.stock());
+    EXPECT_EQ(game.drawWaste()->count(), 0);
+    EXPECT_EQ(game.restWaste()->count(), 0);
+    ASSERT_EQ(game.stock()->count(), 24);
+    for (int n = 0; n < 24; ++n)
+        EXPECT_TRUE(game.stock()->cardAt(n)->faceDown);
+    EXPECT_EQ(game.stock()->x(), 60);
+    EXPECT_EQ(game.drawWaste()->x(), 160);
+    EXPECT_EQ(game.restWaste()->x(), 500);
+    // The first pass of the deal goes to every row and the stock in turn.
+    EXPECT_EQ(game.row(0)->cardAt(0), game.deck()->cardAt(0));
+    EXPECT_EQ(game.row(6)->cardAt(0), game.deck()->cardAt(6));
+    EXPECT_EQ(game.stock()->cardAt(0), game.deck()->cardAt(7));
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(PyramidTest, KingGoesByOneClick) {
+    setCard(game, game.row(0), 3, SPADES, KING);
+    clickEntry(0, 3);
+    EXPECT_EQ(at(0, 3), nullptr);
+    EXPECT_EQ(game.row(0)->count(), 7) << "the place stays, empty";
+    EXPECT_EQ(game.moves(), 1);
+    EXPECT_EQ(game.selectedCount(), 0);
+    EXPECT_TRUE(game.canUndo());
+}
+
+TEST_F(PyramidTest, SevenAndSixGoTogetherAndComeBackWithOneUndo) {
+    setCard(game, game.row(0), 1, CLUBS, 7);
+    setCard(game, game.row(0), 4, HEARTS, 6);
+    Card* seven = at(0, 1);
+    Card* six = at(0, 4);
+    clickEntry(0, 1);
+    EXPECT_TRUE(seven->lifted);
+    EXPECT_EQ(game.selectedCount(), 1);
+    EXPECT_EQ(game.moves(), 0);
+    clickEntry(0, 4);
+    EXPECT_EQ(at(0, 1), nullptr);
+    EXPECT_EQ(at(0, 4), nullptr);
+    EXPECT_FALSE(seven->lifted);
+    EXPECT_FALSE(six->lifted);
+    EXPECT_EQ(game.moves(), 1);
+    EXPECT_EQ(game.historySize(), 1);
+
+    game.undo();
+    EXPECT_EQ(at(0, 1), seven);
+    EXPECT_EQ(at(0, 4), six);
+    EXPECT_FALSE(seven->lifted);
+    EXPECT_EQ(game.moves(), 2) << "an undo counts as a move";
+    EXPECT_FALSE(game.canUndo());
+}
+
+// Selections that do not make 13 are dropped without a move.
+TEST_F(PyramidTest, SelectionsThatMissThirteenAreDropped) {
+    setCard(game, game.row(0), 0, CLUBS, 7);
+    setCard(game, game.row(0), 2, DIAMONDS, 5);
+    setCard(game, game.row(0), 5, HEARTS, KING);
+    struct Case {
+        const char* what;
+        std::vector<int> clicks;
+    };
+    const Case cases[] = {
+        {"a seven and a five", {0, 2}},
+        {"the same five twice", {2, 2}},
+        {"a king while a seven is selected", {0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int entry : c.clicks)
+            clickEntry(0, entry);
+        EXPECT_EQ(game.selectedCount(), 0);
+        EXPECT_EQ(game.moves(), 0);
+        for (int n = 0; n < 7; ++n) {
+            ASSERT_NE(at(0, n), nullptr);
+            EXPECT_FALSE(at(0, n)->lifted);
+        }
+    }
+}
+
+TEST_F(PyramidTest, ClickOnEmptyTableDropsTheSelection) {
+    setCard(game, game.row(0), 0, CLUBS, 7);
+    clickEntry(0, 0);
+    ASSERT_TRUE(at(0, 0)->lifted);
+    game.onPress(630, 440);
+    EXPECT_FALSE(at(0, 0)->lifted);
+    EXPECT_EQ(game.selectedCount(), 0);
+}
+
+TEST_F(PyramidTest, RowOfSixCardIsFreeOnlyWhenBothCoveringCardsAreGone) {
+    setCard(game, game.row(0), 2, CLUBS, KING);
+    setCard(game, game.row(0), 3, DIAMONDS, KING);
+    setCard(game, game.row(1), 2, HEARTS, KING);
+    Card* covered = at(1, 2);
+
+    EXPECT_FALSE(game.isFree(1, 2));
+    click(covered);
+    EXPECT_EQ(at(1, 2), covered) << "a covered card cannot be taken";
+
+    clickEntry(0, 2);
+    ASSERT_EQ(at(0, 2), nullptr);
+    EXPECT_FALSE(game.isFree(1, 2)) << "still covered by one card";
+    EXPECT_FALSE(game.isFree(1, 1));
+    click(covered);
+    EXPECT_EQ(at(1, 2), covered);
+
+    clickEntry(0, 3);
+    EXPECT_TRUE(game.isFree(1, 2));
+    click(covered);
+    EXPECT_EQ(at(1, 2), nullptr);
+    EXPECT_EQ(game.moves(), 3);
+}
+
+// The last card of a row goes without leaving a place; the row above reads
+// the missing entries as gone.
+TEST_F(PyramidTest, RemovingTheEndsOfARowShortensIt) {
+    setCard(game, game.row(0), 5, CLUBS, 6);
+    setCard(game, game.row(0), 6, HEARTS, 7);
+    Card* six = at(0, 5);
+    Card* seven = at(0, 6);
+    clickEntry(0, 6);
+    clickEntry(0, 5);
+    EXPECT_EQ(game.row(0)->count(), 5);
+    EXPECT_TRUE(game.isFree(1, 5));
+    game.undo();
+    ASSERT_EQ(game.row(0)->count(), 7);
+    EXPECT_EQ(at(0, 5), six);
+    EXPECT_EQ(at(0, 6), seven);
+    EXPECT_FALSE(game.isFree(1, 5));
+}
+
+TEST_F(PyramidTest, StockCardsAreNeverFreeAndTheStockClickDropsTheSelection) {
+    EXPECT_FALSE(game.isFree(9, 23));
+    setCard(game, game.row(0), 0, CLUBS, 7);
+    clickEntry(0, 0);
+    ASSERT_EQ(game.selectedCount(), 1);
+    Card* next = game.stock()->cardAt(23);
+    clickStock();
+    EXPECT_EQ(game.selectedCount(), 0);
+    EXPECT_FALSE(at(0, 0)->lifted);
+    ASSERT_EQ(game.drawWaste()->count(), 1);
+    EXPECT_EQ(game.drawWaste()->topCard(), next);
+    EXPECT_FALSE(next->faceDown);
+    EXPECT_EQ(game.stock()->count(), 23);
+    EXPECT_EQ(game.moves(), 1);
+}
+
+TEST_F(PyramidTest, TurnedCardAndWasteTopPairUp) {
+    setCard(game, game.stock(), 23, SPADES, 7);
+    setCard(game, game.stock(), 22, DIAMONDS, 6);
+    clickStock();
+    clickStock();
+    Card* seven = game.restWaste()->topCard();
+    Card* six = game.drawWaste()->topCard();
+    ASSERT_EQ(seven->rank, 7);
+    ASSERT_EQ(six->rank, 6);
+    EXPECT_TRUE(game.isFree(7, 0));
+    EXPECT_TRUE(game.isFree(8, 0));
+    click(six);
+    click(seven);
+    EXPECT_EQ(game.drawWaste()->count(), 0);
+    EXPECT_EQ(game.restWaste()->count(), 0);
+    EXPECT_EQ(game.moves(), 3);
+    game.undo();
+    EXPECT_EQ(game.drawWaste()->topCard(), six);
+    EXPECT_EQ(game.restWaste()->topCard(), seven);
+}
+
+TEST_F(PyramidTest, StockGoesRoundThreeTimes) {
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int k = 0; k < 24; ++k)
+            clickStock();
+        EXPECT_EQ(game.stock()->count(), 0);
+        EXPECT_EQ(game.drawWaste()->count(), 1);
+        EXPECT_EQ(game.restWaste()->count(), 23);
+        if (pass < 2) {
+            EXPECT_TRUE(game.stock()->canRedeal());
+            clickStock();
+            EXPECT_EQ(game.stock()->count(), 24);
+            EXPECT_EQ(game.restWaste()->count(), 0);
+            EXPECT_EQ(game.stock()->redealsDone(), pass + 1);
+        }
+    }
+    EXPECT_FALSE(game.stock()->canRedeal());
+    setCard(game, game.row(0), 0, CLUBS, 7);
+    clickEntry(0, 0);
+    const int moves = game.moves();
+    const int history = game.historySize();
+    clickStock();
+    EXPECT_EQ(game.moves(), moves);
+    EXPECT_EQ(game.historySize(), history);
+    EXPECT_EQ(game.selectedCount(), 0) << "the click still drops the selection";
+    EXPECT_FALSE(at(0, 0)->lifted);
+}
+
+TEST_F(PyramidTest, NewDealDropsTheSelection) {
+    setCard(game, game.row(0), 0, CLUBS, 7);
+    clickEntry(0, 0);
+    Card* selected = at(0, 0);
+    game.newDeal(DEAL_SAME, 0);
+    EXPECT_EQ(game.selectedCount(), 0);
+    EXPECT_FALSE(selected->lifted);
+    EXPECT_EQ(game.moves(), 0);
+}
+
+TEST_F(PyramidTest, ClearedPyramidIsNoWinWhileStockOrWasteHoldCards) {
+    for (int i = 0; i < 7; ++i)
+        while (game.row(i)->count() > 0)
+            game.row(i)->clearAt(game.row(i)->count() - 1);
+    EXPECT_FALSE(game.isWon());
+    while (game.stock()->count() > 0)
+        game.stock()->removeTop();
+    EXPECT_TRUE(game.isWon());
+    game.restWaste()->addCard(game.deck()->cardAt(0));
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
+    setCard(game, game.row(0), 0, CLUBS, KING);
+    setCard(game, game.row(0), 1, HEARTS, KING);
+    clickEntry(0, 0);
+    clickEntry(0, 1);
+    clickStock();
+    clickStock();
+    std::vector<uint8_t> buffer(2048);
+    const int written = game.save(buffer.data(), int(buffer.size()));
+    // The front row starts with two empty places, saved as 0.
+    EXPECT_EQ(buffer[0], 7);
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_EQ(buffer[2], 0);
+
+    PyramidGame copy;
+    copy.newDeal(DEAL_NUMBER, 99);
+    setCard(copy, copy.row(0), 2, SPADES, 7);
+    copy.onPress(copy.row(0)->cardAt(2)->homeX + 40, copy.row(0)->cardAt(2)->homeY + 100);
+    ASSERT_EQ(copy.selectedCount(), 1);
+    ASSERT_GE(copy.load(buffer.data(), written), -1);
+    EXPECT_EQ(copy.selectedCount(), 0);
+    for (int i = 0; i < game.pileCount(); ++i) {
+        ASSERT_EQ(copy.pileAt(i)->count(), game.pileAt(i)->count()) << "pile " << i;
+        for (int n = 0; n < game.pileAt(i)->count(); ++n) {
+            const Card* a = game.pileAt(i)->cardAt(n);
+            const Card* b = copy.pileAt(i)->cardAt(n);
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (!a) continue;
+            EXPECT_EQ(a->code(), b->code());
+            EXPECT_EQ(a->x, b->x) << "pile " << i << " entry " << n;
+            EXPECT_EQ(a->y, b->y);
+        }
+    }
+    EXPECT_EQ(copy.deck()->dealNumber(), SOME_DEAL);
+    EXPECT_EQ(copy.moves(), 4);
+    EXPECT_FALSE(copy.canUndo());
+    // A card beside the empty places still answers where it is drawn.
+    Card* third = copy.row(0)->cardAt(2);
+    EXPECT_EQ(third->x, 12 + 2 * 88);
+}
+
+// --- a full game -----------------------------------------------------------
+
+// Depth-first search over the game's own clicks, backtracking through the
+// saved-game encoding (the undo history is too short for a whole game).
+class PyramidSolver {
+public:
+    explicit PyramidSolver(PyramidGame& game) : game_(game) {}
+
+    bool solve(int budget) {
+        budget_ = budget;
+        return search();
+    }
+    int budgetLeft() const { return budget_; }
+
+private:
+    struct Free {
+        int pile, entry;
+        const Card* card;
+    };
+
+    std::vector<Free> freeCards() {
+        std::vector<Free> out;
+        for (int i = 0; i < 9; ++i) {
+            Pile* p = game_.pileAt(i);
+            for (int n = 0; n < p->count(); ++n) {
+                if (i >= 7 && n != p->count() - 1) continue;
+                if (Card* c = p->cardAt(n); c && game_.isFree(i, n)) out.push_back({i, n, c});
+            }
+        }
+        return out;
+    }
+
+    std::string snapshot() {
+        std::vector<uint8_t> b(2048);
+        const int n = game_.save(b.data(), int(b.size()));
+        return std::string(b.begin(), b.begin() + n - 6);
+    }
+
+    void press(const Card* c) {
+        game_.onPress(c->homeX + CARD_WIDTH / 2, c->homeY + CARD_HEIGHT - 5);
+    }
+
+    bool search() {
+        if (game_.isWon()) return true;
+        if (--budget_ < 0) return false;
+        const std::string here = snapshot();
+        if (!seen_.insert(here).second) return false;
+        std::vector<uint8_t> saved(here.begin(), here.end());
+        saved.resize(saved.size() + 6, 0);
+
+        std::vector<std::function<void()>> actions;
+        const std::vector<Free> cards = freeCards();
+        for (const Free& f : cards)
+            if (f.card->rank == KING) actions.push_back([this, f] { press(f.card); });
+        for (size_t a = 0; a < cards.size(); ++a)
+            for (size_t b = a + 1; b < cards.size(); ++b)
+                if (cards[a].card->rank + cards[b].card->rank == 13)
+                    actions.push_back([this, x = cards[a], y = cards[b]] {
+                        press(x.card);
+                        press(y.card);
+                    });
+        if (game_.stock()->count() > 0 || game_.stock()->canRedeal())
+            actions.push_back(
+                [this] { game_.onPress(game_.stock()->x() + 30, game_.stock()->y() + 30); });
+        for (auto& act : actions) {
+            act();
+            if (search()) return true;
+            game_.load(saved.data(), int(saved.size()));
+        }
+        return false;
+    }
+
+    PyramidGame& game_;
+    int budget_ = 0;
+    std::set<std::string> seen_;
+};
+
+// Found with the search below; it needs some backtracking but little.
+constexpr uint32_t WINNING_DEAL = 23;
+
+TEST_F(PyramidTest, ChosenDealIsWonThroughClicks) {
+    game.newDeal(DEAL_NUMBER, WINNING_DEAL);
+    PyramidSolver solver(game);
+    ASSERT_TRUE(solver.solve(5000));
+    EXPECT_TRUE(game.isWon());
+    for (int i = 0; i < game.pileCount(); ++i)
+        EXPECT_EQ(game.pileAt(i)->presentCount(), 0);
+}
+
+} // namespace

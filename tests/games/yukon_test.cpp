@@ -1,0 +1,327 @@
+#include "games/yukon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SOME_DEAL = 4321;
+
+// Gives the card at an entry the given suit and rank by swapping identities
+// with the deck card that has them, so the deck stays one full pack.
+void setCard(Game& game, Pile* pile, int entry, int suit, int rank) {
+    Card* target = pile->cardAt(entry);
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < game.deck()->cardCount(); ++i) {
+        Card* c = game.deck()->cardAt(i);
+        if (c->suit == suit && c->rank == rank) {
+            std::swap(c->suit, target->suit);
+            std::swap(c->rank, target->rank);
+            return;
+        }
+    }
+    FAIL() << "no such card";
+}
+
+void finishMoves(Game& game) {
+    for (int guard = 0; game.isAnimating() && guard < 1000; ++guard)
+        game.advance(0.05f);
+}
+
+class YukonTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, SOME_DEAL); }
+
+    // Presses on the visible strip of a card, drags so that the picked card's
+    // centre lands on the target's top card (or place) and lets go.
+    void drag(Pile* from, int index, Pile* to) {
+        const Card* c = from->cardAt(index);
+        const int px = c->homeX + CARD_WIDTH / 2;
+        const int py = c->homeY + CARD_HEIGHT - 3;
+        game.onPress(px, py);
+        const Card* onto = to->topCard();
+        const int tx = (onto ? onto->homeX : to->x()) + CARD_WIDTH / 2;
+        const int ty = (onto ? onto->homeY : to->y()) + CARD_HEIGHT / 2;
+        // The pointer is held above the card's centre by the grab offset.
+        const int rx = tx - (CARD_WIDTH / 2 + c->x - px);
+        const int ry = ty - (CARD_HEIGHT / 2 + c->y - py);
+        game.onDrag(rx, ry);
+        game.onRelease(rx, ry);
+        finishMoves(game);
+    }
+
+    // Empties a column straight through the pile, for setting up a table.
+    void emptyColumn(BasicPile* t, BasicPile* into) {
+        while (t->count() > 0) {
+            into->appendEntry(t->topCard());
+            t->removeTop();
+        }
+        into->layout(true);
+    }
+
+    YukonGame game;
+};
+
+TEST_F(YukonTest, DealsAllCardsToSevenColumns) {
+    EXPECT_EQ(CARD_WIDTH, 76);
+    EXPECT_EQ(CARD_HEIGHT, 95);
+    ASSERT_EQ(game.pileCount(), 11);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(game.pileAt(i), game.foundation(i));
+        EXPECT_EQ(game.foundation(i)->count(), 0);
+        EXPECT_EQ(game.foundation(i)->x(), 300 + 85 * i);
+        EXPECT_FALSE(game.foundation(i)->draggable());
+    }
+    int total = 0;
+    for (int i = 0; i < 7; ++i) {
+        BasicPile* t = game.tableau(i);
+        EXPECT_EQ(game.pileAt(4 + i), t);
+        const int expected = i == 0 ? 1 : i + 5;
+        ASSERT_EQ(t->count(), expected);
+        total += t->count();
+        for (int n = 0; n < t->count(); ++n)
+            EXPECT_EQ(t->cardAt(n)->faceDown, n < i);
+        EXPECT_EQ(t->cardAt(0)->x, 10 + 90 * i);
+        EXPECT_EQ(t->cardAt(0)->y, 250);
+    }
+    EXPECT_EQ(total, 52);
+    // T6: six face-down steps of 10, then face-up steps of 4505/256 with the
+    // fraction kept: 190, 172, 154, 137, 119.
+    const BasicPile* t6 = game.tableau(6);
+    const int ys[] = {250, 240, 230, 220, 210, 200, 190, 172, 154, 137, 119};
+    for (int n = 0; n < 11; ++n)
+        EXPECT_EQ(t6->cardAt(n)->y, ys[n]) << n;
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(YukonTest, RedNineMovesWithAnyCardsOnTopOntoABlackTen) {
+    // T3: three face-down cards, then the nine of hearts with an ace and a
+    // queen on it.
+    BasicPile* from = game.tableau(3);
+    BasicPile* to = game.tableau(5);
+    setCard(game, from, 2, CLUBS, 5);
+    setCard(game, from, 3, HEARTS, 9);
+    setCard(game, from, 4, CLUBS, ACE);
+    setCard(game, from, 5, DIAMONDS, QUEEN);
+    setCard(game, to, 9, SPADES, 10);
+    Card* nine = from->cardAt(3);
+    while (from->count() > 6) {
+        game.tableau(0)->appendEntry(from->topCard());
+        from->removeTop();
+    }
+    game.tableau(0)->layout(true);
+    ASSERT_TRUE(from->cardAt(2)->faceDown);
+
+    drag(from, 3, to);
+    ASSERT_EQ(to->count(), 13);
+    EXPECT_EQ(to->cardAt(10), nine);
+    EXPECT_EQ(to->cardAt(11)->rank, ACE);
+    EXPECT_EQ(to->cardAt(12)->rank, QUEEN);
+    ASSERT_EQ(from->count(), 3);
+    EXPECT_FALSE(from->topCard()->faceDown) << "the move turns the exposed card";
+    EXPECT_EQ(game.moves(), 1);
+
+    game.undo();
+    ASSERT_EQ(from->count(), 6);
+    EXPECT_EQ(from->cardAt(3), nine);
+    EXPECT_TRUE(from->cardAt(2)->faceDown) << "undo turns it back";
+    EXPECT_EQ(to->count(), 10);
+}
+
+TEST_F(YukonTest, SameColourOrWrongRankIsRefused) {
+    BasicPile* from = game.tableau(2);
+    BasicPile* to = game.tableau(4);
+    struct Case {
+        int suit, rank;
+        bool fits;
+    };
+    const Case cases[] = {{HEARTS, 9, true}, {CLUBS, 9, false}, {DIAMONDS, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rank << " of suit " << c.suit);
+        game.newDeal(DEAL_NUMBER, SOME_DEAL);
+        setCard(game, to, 8, SPADES, 10);
+        setCard(game, from, 2, CLUBS, 4);
+        setCard(game, from, 6, SPADES, 3);
+        setCard(game, from, 3, c.suit, c.rank);
+        EXPECT_EQ(game.canMove(from, to, 3), c.fits);
+        drag(from, 3, to);
+        EXPECT_EQ(to->count(), c.fits ? 13 : 9);
+        EXPECT_EQ(from->count(), c.fits ? 3 : 7);
+    }
+}
+
+TEST_F(YukonTest, EmptyColumnTakesOnlyAKingGroup) {
+    BasicPile* empty = game.tableau(0);
+    emptyColumn(empty, game.tableau(1));
+    BasicPile* from = game.tableau(4);
+    setCard(game, from, 5, HEARTS, QUEEN);
+    setCard(game, from, 6, CLUBS, KING);
+    setCard(game, from, 8, DIAMONDS, 6);
+    EXPECT_FALSE(game.canMove(from, empty, 5));
+    drag(from, 5, empty);
+    EXPECT_EQ(empty->count(), 0) << "a queen group stays";
+    EXPECT_EQ(from->count(), 9);
+    drag(from, 6, empty);
+    ASSERT_EQ(empty->count(), 3);
+    EXPECT_EQ(empty->cardAt(0)->rank, KING);
+    EXPECT_EQ(from->count(), 6);
+}
+
+TEST_F(YukonTest, OnlyASingleTopCardGoesToAFoundation) {
+    BasicPile* from = game.tableau(2);
+    setCard(game, from, 5, SPADES, ACE);
+    setCard(game, from, 6, HEARTS, 7);
+    EXPECT_FALSE(game.canMove(from, game.foundation(0), 5)) << "not with cards on top";
+    drag(from, 5, game.foundation(0));
+    EXPECT_EQ(game.foundation(0)->count(), 0);
+    EXPECT_EQ(from->count(), 7);
+
+    setCard(game, from, 6, HEARTS, ACE);
+    drag(from, 6, game.foundation(0));
+    ASSERT_EQ(game.foundation(0)->count(), 1);
+    EXPECT_EQ(game.foundation(0)->topCard()->suit, HEARTS);
+    // The ace of spades is now on top and goes up by itself.
+    ASSERT_EQ(game.foundation(1)->count(), 1);
+    EXPECT_EQ(game.foundation(1)->topCard()->suit, SPADES);
+    EXPECT_EQ(from->count(), 5);
+    EXPECT_EQ(game.moves(), 1);
+}
+
+TEST_F(YukonTest, SafeCardsGoUpByThemselvesAndComeBackWithTheMove) {
+    // Nine of spades from T5 onto a red ten on T6 exposes the ace of clubs,
+    // which goes up as part of the same move.
+    BasicPile* from = game.tableau(5);
+    BasicPile* to = game.tableau(6);
+    setCard(game, from, 7, HEARTS, KING);
+    setCard(game, from, 8, CLUBS, ACE);
+    setCard(game, from, 9, SPADES, 9);
+    setCard(game, to, 10, DIAMONDS, 10);
+    Card* ace = from->cardAt(8);
+    drag(from, 9, to);
+    EXPECT_EQ(to->count(), 12);
+    EXPECT_EQ(from->count(), 8);
+    bool up = false;
+    for (int i = 0; i < 4; ++i)
+        up = up || game.foundation(i)->topCard() == ace;
+    EXPECT_TRUE(up);
+    EXPECT_EQ(game.moves(), 1) << "the automatic move belongs to the player's move";
+    game.undo();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(game.foundation(i)->count(), 0);
+    ASSERT_EQ(from->count(), 10);
+    EXPECT_EQ(from->cardAt(8), ace);
+    EXPECT_EQ(to->count(), 11);
+}
+
+TEST_F(YukonTest, SaveAndLoadRoundTrip) {
+    BasicPile* from = game.tableau(3);
+    setCard(game, game.tableau(5), 9, SPADES, 10);
+    setCard(game, from, 7, HEARTS, 9);
+    drag(from, 7, game.tableau(5));
+    ASSERT_EQ(game.moves(), 1);
+    std::vector<uint8_t> buffer(2048);
+    const int written = game.save(buffer.data(), int(buffer.size()));
+    YukonGame copy;
+    copy.newDeal(DEAL_NUMBER, 1);
+    ASSERT_GE(copy.load(buffer.data(), written), -1);
+    for (int i = 0; i < game.pileCount(); ++i) {
+        ASSERT_EQ(copy.pileAt(i)->count(), game.pileAt(i)->count());
+        for (int n = 0; n < game.pileAt(i)->count(); ++n) {
+            EXPECT_EQ(copy.pileAt(i)->cardAt(n)->code(), game.pileAt(i)->cardAt(n)->code());
+            EXPECT_EQ(copy.pileAt(i)->cardAt(n)->y, game.pileAt(i)->cardAt(n)->y);
+        }
+    }
+    EXPECT_EQ(copy.moves(), 1);
+    EXPECT_FALSE(copy.canUndo());
+}
+
+// Depth-first search over the group moves the game allows, most promising
+// first, backtracking through the saved-game encoding.
+class YukonSolver {
+public:
+    explicit YukonSolver(YukonGame& game) : game_(game) {}
+
+    bool solve(int budget) {
+        budget_ = budget;
+        return search();
+    }
+    int budgetLeft() const { return budget_; }
+
+private:
+    struct Step {
+        Pile* from;
+        int index;
+        Pile* to;
+        int score;
+    };
+
+    std::string snapshot() {
+        std::vector<uint8_t> b(2048);
+        const int n = game_.save(b.data(), int(b.size()));
+        return std::string(b.begin(), b.begin() + n - 6);
+    }
+
+    std::vector<Step> steps() {
+        std::vector<Step> out;
+        for (int f = 0; f < 7; ++f) {
+            BasicPile* from = game_.tableau(f);
+            for (int i = 0; i < from->count(); ++i) {
+                const Card* c = from->cardAt(i);
+                if (c->faceDown) continue;
+                const bool exposes = i > 0 && from->cardAt(i - 1)->faceDown;
+                for (int t = 0; t < 11; ++t) {
+                    Pile* to = game_.pileAt(t);
+                    if (to == from || !game_.canMove(from, to, i)) continue;
+                    int score = 0;
+                    if (t < 4) score += 100;
+                    if (exposes) score += 50;
+                    if (i == 0 && to->count() == 0) continue; // a whole column to an empty one
+                    if (i > 0 && !exposes && t >= 4) score -= 10;
+                    out.push_back({from, i, to, score});
+                }
+            }
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Step& a, const Step& b) { return a.score > b.score; });
+        return out;
+    }
+
+    bool search() {
+        if (game_.isWon()) return true;
+        if (--budget_ < 0) return false;
+        const std::string here = snapshot();
+        if (!seen_.insert(here).second) return false;
+        std::vector<uint8_t> saved(here.begin(), here.end());
+        saved.resize(saved.size() + 6, 0);
+        for (const Step& s : steps()) {
+            game_.startPlayerMove(s.from, s.index, s.to);
+            finishMoves(game_);
+            if (search()) return true;
+            game_.load(saved.data(), int(saved.size()));
+            if (budget_ < 0) return false;
+        }
+        return false;
+    }
+
+    YukonGame& game_;
+    int budget_ = 0;
+    std::set<std::string> seen_;
+};
+
+// Found with the search below; it needs some backtracking but little.
+constexpr uint32_t WINNING_DEAL = 11;
+
+TEST_F(YukonTest, ChosenDealIsWonToTheLastCard) {
+    game.newDeal(DEAL_NUMBER, WINNING_DEAL);
+    YukonSolver solver(game);
+    ASSERT_TRUE(solver.solve(5000));
+    EXPECT_TRUE(game.isWon());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(game.tableau(i)->count(), 0);
+}
+
+} // namespace
