@@ -1,14 +1,19 @@
 #include "host/catalogue.h"
 
 #include "engine/game.h"
-#include "games/klondike.h"
-#include "games/golf.h"
-#include "games/pyramid.h"
-#include "games/yukon.h"
-#include "games/canfield.h"
-#include "games/corona.h"
 #include "games/aces_up.h"
+#include "games/canfield.h"
 #include "games/clock.h"
+#include "games/corona.h"
+#include "games/cruel.h"
+#include "games/duchess.h"
+#include "games/golf.h"
+#include "games/idiots_delight.h"
+#include "games/klondike.h"
+#include "games/pyramid.h"
+#include "games/scarab.h"
+#include "games/strategy.h"
+#include "games/yukon.h"
 
 const char* const GAME_TYPE_NAMES[GAME_TYPE_COUNT] = {
     "Klondike Draw 1", "Klondike Draw 3", "Freecell",      "Idiot's Delight", "Pyramid",
@@ -50,21 +55,21 @@ const Builder GAME_BUILDERS[GAME_TYPE_COUNT] = {
     /* KLONDIKE_DRAW_1 */ [] { return std::unique_ptr<Game>(new KlondikeGame(1)); },
     /* KLONDIKE_DRAW_3 */ [] { return std::unique_ptr<Game>(new KlondikeGame(3)); },
     /* FREECELL        */ nullptr,
-    /* IDIOTS_DELIGHT  */ nullptr,
+    /* IDIOTS_DELIGHT  */ [] { return std::unique_ptr<Game>(new IdiotsDelightGame()); },
     /* PYRAMID         */ [] { return std::unique_ptr<Game>(new PyramidGame()); },
     /* GOLF            */ [] { return std::unique_ptr<Game>(new GolfGame()); },
     /* YUKON           */ [] { return std::unique_ptr<Game>(new YukonGame()); },
     /* CANFIELD        */ [] { return std::unique_ptr<Game>(new CanfieldGame()); },
-    /* SCARAB          */ nullptr,
-    /* DUCHESS         */ nullptr,
+    /* SCARAB          */ [] { return std::unique_ptr<Game>(new ScarabGame()); },
+    /* DUCHESS         */ [] { return std::unique_ptr<Game>(new DuchessGame()); },
     /* CLOCK           */ [] { return std::unique_ptr<Game>(new ClockGame()); },
-    /* STRATEGY        */ nullptr,
+    /* STRATEGY        */ [] { return std::unique_ptr<Game>(new StrategyGame()); },
     /* ACES_UP         */ [] { return std::unique_ptr<Game>(new AcesUpGame()); },
     /* CORONA          */ [] { return std::unique_ptr<Game>(new CoronaGame()); },
     /* SPIDER_1_SUIT   */ nullptr,
     /* SPIDER_2_SUIT   */ nullptr,
     /* SPIDER_4_SUIT   */ nullptr,
-    /* CRUEL           */ nullptr,
+    /* CRUEL           */ [] { return std::unique_ptr<Game>(new CruelGame()); },
 };
 } // namespace
 
