@@ -1,0 +1,154 @@
+#pragma once
+// A small configurable game for the engine tests: piles are added by each
+// test, cards are put on them straight from the deck, and the hooks can be
+// steered and counted.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/game.h"
+#include "engine/stock.h"
+
+class TestTable : public Game {
+public:
+    TestTable(int decks = 1, int suits = 4) { setDeck(std::make_unique<Deck>(decks, suits)); }
+
+    bool isWon() override { return false; }
+    std::unique_ptr<MoveRecord> nextAutoMove() override { return autoMove ? autoMove() : nullptr; }
+    void afterMove() override { ++afterMoveCalls; }
+    void afterDeal() override { ++afterDealCalls; }
+    int arrangeDeck() override { return arrange ? arrange(*deck()) : 0; }
+    int32_t extraState() const override { return extra; }
+    void setExtraState(int32_t value) override {
+        extra = value;
+        ++setExtraCalls;
+    }
+    bool allowMove(Pile* from, int index, Pile* to) override {
+        return moveVeto ? moveVeto(from, index, to) : true;
+    }
+    bool allowPick(Pile* pile, int index) override {
+        return pickVeto ? pickVeto(pile, index) : true;
+    }
+    void saveExtra(SaveWriter& w) const override {
+        for (int b : extraBytes)
+            w.put(b);
+    }
+    void loadExtra(SaveReader& r) override {
+        for (int& b : extraBytes)
+            b = r.get();
+    }
+
+    BasicPile* basic(int x, int y, int dealCount = 0, int fan = FAN_DOWN, int maxCards = 999,
+                     int offset = 19 * 256, bool acceptsDrops = true) {
+        return makePile<BasicPile>(this, x, y, dealCount, fan, maxCards, offset, acceptsDrops);
+    }
+    template <class P, class... Args> P* pile(Args&&... args) {
+        return makePile<P>(std::forward<Args>(args)...);
+    }
+    template <class R, class... Args> R* rule(Args&&... args) {
+        return makeRule<R>(std::forward<Args>(args)...);
+    }
+
+    // Puts the next unused deck card on the pile, as a given card, and lays
+    // the pile out at once. "7H" is the seven of hearts; a trailing '#'
+    // makes it face down.
+    Card* put(Pile* p, const std::string& text) {
+        Card* c = deck()->cardAt(nextCard++);
+        const std::string ranks = "A23456789TJQK";
+        const std::string suits = "CDHS";
+        c->rank = int(ranks.find(text[0])) + 1;
+        c->suit = int(suits.find(text[1]));
+        c->faceDown = text.size() > 2 && text[2] == '#';
+        c->lifted = c->highlighted = false;
+        p->appendEntry(c);
+        p->layout(true);
+        return c;
+    }
+    void resetCards() { nextCard = 0; }
+
+    // Runs the current move and its follow-ups to the end.
+    void finishMoves() {
+        for (int i = 0; i < 1000 && currentMove(); ++i)
+            advance(0.3f);
+    }
+
+    std::function<std::unique_ptr<MoveRecord>()> autoMove;
+    std::function<int(Deck&)> arrange;
+    std::function<bool(Pile*, int, Pile*)> moveVeto;
+    std::function<bool(Pile*, int)> pickVeto;
+    std::vector<int> extraBytes;
+    int afterMoveCalls = 0;
+    int afterDealCalls = 0;
+    int setExtraCalls = 0;
+    int32_t extra = 0;
+    int nextCard = 0;
+};
+
+// A point inside the visible strip at the top of a card in a downward fan.
+inline int stripX(const Card* c) {
+    return c->homeX + 10;
+}
+inline int stripY(const Card* c) {
+    return c->homeY + CARD_HEIGHT - 3;
+}
+// The centre of a card's home rectangle.
+inline int centreX(const Card* c) {
+    return c->homeX + CARD_WIDTH / 2;
+}
+inline int centreY(const Card* c) {
+    return c->homeY + CARD_HEIGHT / 2;
+}
+
+// Short text of a pile's cards, bottom first: "7H 6S# -" (- for an empty entry).
+inline std::string describe(const Pile* p) {
+    std::string out;
+    const std::string ranks = "A23456789TJQK";
+    const std::string suits = "CDHS";
+    for (int i = 0; i < p->count(); ++i) {
+        if (!out.empty()) out += ' ';
+        const Card* c = p->cardAt(i);
+        if (!c) {
+            out += '-';
+            continue;
+        }
+        out += ranks[size_t(c->rank - 1)];
+        out += suits[size_t(c->suit)];
+        if (c->faceDown) out += '#';
+    }
+    return out;
+}
+
+// A settable calendar clock for the game clock tests.
+struct FakeClock {
+    static inline int32_t now = 1000;
+    static int32_t read() { return now; }
+    FakeClock() { setTimeSource(read); }
+    ~FakeClock() { resetTimeSource(); }
+};
+
+// True when every entry of every pile is empty or a card of the game's deck,
+// and no card lies in two places.
+inline bool tableIsSound(Game& game) {
+    std::vector<int> seen(size_t(game.deck()->cardCount()), 0);
+    for (int p = 0; p < game.pileCount(); ++p) {
+        const Pile* pile = game.pileAt(p);
+        for (int i = 0; i < pile->count(); ++i) {
+            const Card* c = pile->cardAt(i);
+            if (!c) continue;
+            const Card* first = game.deck()->cardAt(0);
+            const long index = long(c - first);
+            if (index < 0 || index >= game.deck()->cardCount()) return false;
+            if (++seen[size_t(index)] > 1) return false;
+        }
+    }
+    return true;
+}
+
+// Every pile of a game as text, one line per pile.
+inline std::string describeTable(const Game& game) {
+    std::string out;
+    for (int p = 0; p < game.pileCount(); ++p)
+        out += describe(game.pileAt(p)) + "\n";
+    return out;
+}
