@@ -23,32 +23,53 @@ ValueBoard& values() {
 
 constexpr int CARD_KINDS = 52;
 
-// How often each card (by suit and rank) occurs among the deck's cards.
-std::vector<int> deckComposition(const Game& game) {
-    std::vector<int> counts(CARD_KINDS, 0);
-    Deck* deck = game.deck();
-    if (!deck) return counts;
-    for (int i = 0; i < deck->cardCount(); ++i) {
-        const Card* c = deck->cardAt(i);
-        const int kind = c->suit * 13 + c->rank - 1;
-        if (kind >= 0 && kind < CARD_KINDS) ++counts[size_t(kind)];
-    }
-    return counts;
-}
+// The cards of a table: how often each card (by suit and rank) lies in the
+// piles, and how many there are in all.
+struct TableCards {
+    std::vector<int> kinds = std::vector<int>(CARD_KINDS, 0);
+    int total = 0;
+    bool valid = true; // every card is a real suit and rank
+};
 
-// True when no card lies on the table more often than the deck holds it. A
-// table saved by another game type (one with other cards, such as Spider's
-// single suit) fails this.
-bool tableFitsDeck(const Game& game, std::vector<int> available) {
+TableCards tableCards(const Game& game) {
+    TableCards cards;
     for (int p = 0; p < game.pileCount(); ++p) {
         const Pile* pile = game.pileAt(p);
         for (int i = 0; i < pile->count(); ++i) {
             const Card* c = pile->cardAt(i);
             if (!c) continue;
             const int kind = c->suit * 13 + c->rank - 1;
-            if (kind < 0 || kind >= CARD_KINDS || --available[size_t(kind)] < 0) return false;
+            if (kind < 0 || kind >= CARD_KINDS)
+                cards.valid = false;
+            else
+                ++cards.kinds[size_t(kind)];
+            ++cards.total;
         }
     }
+    return cards;
+}
+
+// How often each card (by suit and rank) is in the deck.
+std::vector<int> deckKinds(const Game& game) {
+    std::vector<int> kinds(CARD_KINDS, 0);
+    Deck* deck = game.deck();
+    for (int i = 0; deck && i < deck->cardCount(); ++i) {
+        const Card* c = deck->cardAt(i);
+        const int kind = c->suit * 13 + c->rank - 1;
+        if (kind >= 0 && kind < CARD_KINDS) ++kinds[size_t(kind)];
+    }
+    return kinds;
+}
+
+// Cards never leave the table: every move takes them from one pile to
+// another. So a table read from a saved game belongs to this game only when
+// it holds as many cards as the freshly dealt table and no card more often
+// than the deck has it. A table of another game type, or one cut short and
+// padded with empty piles, fails this.
+bool fitsGame(const TableCards& loaded, int freshTotal, const std::vector<int>& inDeck) {
+    if (!loaded.valid || loaded.total != freshTotal) return false;
+    for (int k = 0; k < CARD_KINDS; ++k)
+        if (loaded.kinds[size_t(k)] > inDeck[size_t(k)]) return false;
     return true;
 }
 
@@ -97,9 +118,6 @@ GameHost::GameHost() {
     int32_t storedType = DEFAULT_GAME_TYPE;
     if (!registry.readInt(GAME_TYPE_VALUE, storedType)) storedType = DEFAULT_GAME_TYPE;
     selectGame(storedType);
-    // A stored type this build cannot play gets the default game, and the
-    // saved table beside it belongs to the other game.
-    tableMatchesType_ = gameType_ == storedType;
 
     int size = SAVED_GAME_SIZE;
     if (registry.readBinary(GAME_STATE_VALUE, savedGame_.data(), size)) restoreSavedGame();
@@ -265,28 +283,25 @@ void GameHost::updateLowestCard() {
 void GameHost::restoreSavedGame() {
     if (!game_) return;
     Statistics& statistics = Statistics::instance();
-    if (!tableMatchesType_) {
-        recoverStatistics();
-    } else {
-        // Keep the current table so that a table that turns out not to fit
-        // this game's deck can be put back.
-        std::vector<uint8_t> previous(SAVED_GAME_SIZE);
-        const int previousSize = game_->save(previous.data(), int(previous.size()));
-        const std::vector<int> composition = deckComposition(*game_);
+    // Keep the current table so that a table that turns out not to belong to
+    // this game can be put back.
+    std::vector<uint8_t> previous(SAVED_GAME_SIZE);
+    const int previousSize = game_->save(previous.data(), int(previous.size()));
+    const int freshTotal = tableCards(*game_).total;
+    const std::vector<int> inDeck = deckKinds(*game_);
 
-        int position = game_->load(savedGame_.data(), SAVED_GAME_SIZE);
-        if (position != -2 && !tableFitsDeck(*game_, composition)) {
-            game_->load(previous.data(), previousSize);
-            position = -2;
-        }
-        if (position >= 0) {
-            int at = position;
-            if (!statistics.decode(savedGame_.data(), at, SAVED_GAME_SIZE)) recoverStatistics();
-        } else if (position == -2) {
-            recoverStatistics();
-        }
-        // -1: the table ran to the end of the buffer; no statistics follow.
+    int position = game_->load(savedGame_.data(), SAVED_GAME_SIZE);
+    if (position != -2 && !fitsGame(tableCards(*game_), freshTotal, inDeck)) {
+        game_->load(previous.data(), previousSize);
+        position = -2;
     }
+    if (position >= 0) {
+        int at = position;
+        if (!statistics.decode(savedGame_.data(), at, SAVED_GAME_SIZE)) recoverStatistics();
+    } else if (position == -2) {
+        recoverStatistics();
+    }
+    // -1: the table ran to the end of the buffer; no statistics follow it.
     publishDealNumber();
     updateLowestCard();
 }

@@ -93,5 +93,4 @@ private:
     std::array<uint8_t, SAVED_GAME_SIZE> savedGame_{};
     std::unique_ptr<PointerDispatcher> pointerDispatcher_;
     PointerView view_;
-    bool tableMatchesType_ = true;
 };

@@ -29,10 +29,15 @@ void SceneSwitcher::start(Scene* gameScene) {
 }
 
 void SceneSwitcher::switchPending() {
-    if (pending_ == NO_SCENE) return;
     const int next = pending_;
+    if (next == NO_SCENE) return;
+    if (next < 0 || next >= SCENE_SLOT_COUNT) {
+        pending_ = NO_SCENE;
+        return;
+    }
+    // A scene not there yet (before start) keeps the request waiting.
+    if (!scenes_[size_t(next)]) return;
     pending_ = NO_SCENE;
-    if (next < 0 || next >= SCENE_SLOT_COUNT || !scenes_[size_t(next)]) return;
     current_ = next;
     scenes_[size_t(next)]->enter();
 }
