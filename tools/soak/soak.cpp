@@ -165,7 +165,9 @@ private:
         settleIfNeeded();
         const int kind = rng_.below(100);
         int x = 0, y = 0;
-        if (kind < 40) {
+        if (kind < 30) {
+            purposefulDrag();
+        } else if (kind < 45) {
             // A drag from one place to another over a few frames.
             randomPoint(x, y);
             game_->onDrag(x, y);
@@ -204,26 +206,96 @@ private:
         }
     }
 
+    // A point that shows card k of pile p: the card's centre for the top card,
+    // otherwise the uncovered strip in the pile's fan direction.
+    static void visiblePoint(const Pile* p, int k, int& x, int& y) {
+        const Card* c = p->cardAt(k);
+        x = c->homeX + CARD_WIDTH / 2;
+        y = c->homeY + CARD_HEIGHT / 2;
+        if (k == p->count() - 1) return;
+        switch (p->fanDirection()) {
+        case FAN_DOWN: y = c->homeY + CARD_HEIGHT - 2; break;
+        case FAN_UP: y = c->homeY + 2; break;
+        case FAN_RIGHT: x = c->homeX + 2; break;
+        default: x = c->homeX + CARD_WIDTH - 2; break;
+        }
+    }
+
+    // Drags a card (or run) that can legally move onto a pile that takes it,
+    // the way a player would: press on it, drag its centre over the target,
+    // release.
+    void purposefulDrag() {
+        settle();
+        struct Option {
+            int px, py, tx, ty;
+        };
+        std::vector<Option> options;
+        for (int i = 0; i < game_->pileCount(); ++i) {
+            Pile* from = game_->pileAt(i);
+            for (int k = 0; k < from->count(); ++k) {
+                if (!from->cardAt(k) || !from->draggable()) continue;
+                int px = 0, py = 0;
+                visiblePoint(from, k, px, py);
+                int index = -1;
+                if (!from->pickAt(px, py, game_->runPicking(), index) || index != k) continue;
+                for (int j = 0; j < game_->pileCount(); ++j) {
+                    Pile* to = game_->pileAt(j);
+                    if (to == from || !game_->canMove(from, to, k)) continue;
+                    const Card* top = to->topCard();
+                    const int cx = top ? top->homeX + CARD_WIDTH / 2 : to->x() + CARD_WIDTH / 2;
+                    const int cy = top ? top->homeY + CARD_HEIGHT / 2 : to->y() + CARD_HEIGHT / 2;
+                    const Card* c = from->cardAt(k);
+                    options.push_back({px, py, px + cx - (c->homeX + CARD_WIDTH / 2),
+                                       py + cy - (c->homeY + CARD_HEIGHT / 2)});
+                }
+            }
+        }
+        if (options.empty()) {
+            int x = 0, y = 0;
+            randomPoint(x, y);
+            checkedMove([&] {
+                press(x, y);
+                game_->onRelease(x, y);
+            }, true);
+            return;
+        }
+        const Option o = options[size_t(rng_.below(int(options.size())))];
+        checkedMove([&] {
+            game_->onDrag(o.px, o.py);
+            press(o.px, o.py);
+            game_->onDrag((o.px + o.tx) / 2, (o.py + o.ty) / 2);
+            game_->onDrag(o.tx, o.ty);
+            game_->onRelease(o.tx, o.ty);
+        }, true);
+        ++purposeful_;
+    }
+
+    // The host delivers no input while a move is animating: it only advances
+    // the animation. Sometimes run the animation out, sometimes let input wait
+    // for a few frames of it.
     void settleIfNeeded() {
         if (rng_.below(3) != 0) settle();
+        while (game_->isAnimating()) frame(0.016f + float(rng_.below(100)) / 1000.0f);
         frame(0.0f);
     }
 
     // Runs an input action; when it made exactly one new move, checks that an
     // undo right after it restores the table exactly.
-    template <class F> void checkedMove(F action) {
+    template <class F> void checkedMove(F action, bool always = false) {
         const bool wasAnimating = game_->isAnimating();
         const std::vector<uint8_t> before = tableBytes(*game_);
         const int movesBefore = game_->moves();
         const int historyBefore = game_->historySize();
         action();
-        if (wasAnimating || rng_.below(3) != 0) return;
+        if (wasAnimating || (!always && rng_.below(3) != 0)) return;
+        if (always && rng_.below(2) != 0) return;
         settle();
         const int made = game_->moves() - movesBefore;
         if (made < 0) fail("the move counter went down");
         if (made != 1 || game_->historySize() == 0) return;
         if (historyBefore == UNDO_LIMIT && game_->historySize() != UNDO_LIMIT) fail("history beyond its limit");
         game_->undo();
+        ++undoChecks_;
         if (tableBytes(*game_) != before) {
             const std::vector<uint8_t> after = tableBytes(*game_);
             std::string diff;
@@ -252,6 +324,7 @@ private:
         if (fresh->moves() != (moves & 0xFFFF)) fail("the move count did not come back");
         if (fresh->deck()->dealNumber() != (deal & 0xFFFF)) fail("the deal number did not come back");
         if (fresh->canUndo()) fail("a loaded game has undo history");
+        ++loadChecks_;
         game_ = std::move(fresh);
         baseline_ = deckMultiset();
         pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
@@ -263,8 +336,14 @@ private:
     std::multiset<int> baseline_;
     bool pairGame_ = false;
     int wins_ = 0;
+    int undoChecks_ = 0;
+    int purposeful_ = 0;
+    int loadChecks_ = 0;
 
 public:
+    int undoChecks() const { return undoChecks_; }
+    int purposeful() const { return purposeful_; }
+    int loadChecks() const { return loadChecks_; }
     int step_ = 0;
     int wins() const { return wins_; }
 };
@@ -296,7 +375,8 @@ int main(int argc, char** argv) {
         Soak soak(type, seed);
         try {
             soak.run(int(actions));
-            std::printf("%-16s %ld actions, %d wins, ok\n", GAME_TYPE_NAMES[type], actions, soak.wins());
+            std::printf("%-16s %ld actions, %d legal drags, %d moves undone and compared, %d save/load round trips, %d wins, ok\n",
+                        GAME_TYPE_NAMES[type], actions, soak.purposeful(), soak.undoChecks(), soak.loadChecks(), soak.wins());
         } catch (const Failure& f) {
             std::printf("%-16s FAILED at action %d (seed %llu): %s\n", GAME_TYPE_NAMES[type], soak.step_,
                         static_cast<unsigned long long>(seed), f.what.c_str());
