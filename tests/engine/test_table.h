@@ -152,3 +152,37 @@ inline std::string describeTable(const Game& game) {
         out += describe(game.pileAt(p)) + "\n";
     return out;
 }
+
+// Puts a whole table on a game through its saved-game reader: one text per
+// pile in list order, as describe() writes it ("KS QH# -"). A DrawStock
+// also gets its redeal count. Returns the loader's answer.
+inline int setTable(Game& game, const std::vector<std::string>& piles, int redeals = 0) {
+    std::vector<uint8_t> bytes(4096, 0);
+    SaveWriter w(bytes.data(), int(bytes.size()));
+    const std::string ranks = "A23456789TJQK";
+    const std::string suits = "CDHS";
+    for (int p = 0; p < game.pileCount(); ++p) {
+        std::vector<std::string> names;
+        const std::string text = p < int(piles.size()) ? piles[size_t(p)] : "";
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) names.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        w.put(int(names.size()));
+        for (const std::string& n : names) {
+            if (n == "-") {
+                w.put(0);
+                continue;
+            }
+            const int code = int(suits.find(n[1])) * 13 + int(ranks.find(n[0])) + 1;
+            w.put(code + (n.size() > 2 && n[2] == '#' ? 64 : 0));
+        }
+        if (dynamic_cast<DrawStock*>(game.pileAt(p))) w.put(redeals);
+    }
+    for (int i = 0; i < 6; ++i)
+        w.put(0);
+    return game.load(bytes.data(), w.position());
+}
