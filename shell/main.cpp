@@ -1,0 +1,18 @@
+// Brindlewood: patience games on the desktop. The command line is not used.
+
+#include <QApplication>
+
+#include "shell/shell.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Brindlewood");
+    QApplication::setOrganizationName("Quillmoor");
+    QApplication::setDesktopFileName("brindlewood");
+
+    Shell shell;
+    if (!shell.start()) return 0;
+    const int result = QApplication::exec();
+    shell.shutdown();
+    return result;
+}

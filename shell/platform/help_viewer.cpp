@@ -1,0 +1,90 @@
+#include "shell/platform/help_viewer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "host/catalogue.h"
+
+namespace {
+constexpr const char* CONTENTS_PAGE = "contents";
+constexpr const char* BUILT_IN_FOLDER = ":/help";
+} // namespace
+
+QString helpPageName(int context, int gameType) {
+    if (context >= 0) return QString::number(context);
+    if (gameType == IDIOTS_DELIGHT) return "idiots_delight";
+    if (gameType == STRATEGY) return "strategy";
+    return CONTENTS_PAGE;
+}
+
+QStringList helpSearchFolders() {
+    QStringList folders;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    if (!appDir.isEmpty()) folders << QDir(appDir).filePath("../share/brindlewood/help");
+    folders << QDir::current().filePath("help");
+    folders << BUILT_IN_FOLDER;
+    return folders;
+}
+
+QString helpPageUrl(const QString& pageName) {
+    for (const QString& folder : helpSearchFolders()) {
+        const QString path = QDir(folder).filePath(pageName + ".html");
+        if (!QFileInfo::exists(path)) continue;
+        if (path.startsWith(':')) return "qrc" + path;
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    }
+    return {};
+}
+
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName("helpWindow");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(620, 520);
+
+    browser_ = new QTextBrowser(this);
+    browser_->setOpenExternalLinks(false);
+    browser_->setOpenLinks(true);
+
+    auto* bar = new QToolBar(this);
+    bar->addAction("Contents", this, [this] { showPage(CONTENTS_PAGE); });
+    QAction* back = bar->addAction("Back", browser_, &QTextBrowser::backward);
+    back->setEnabled(false);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        currentPage_ = QFileInfo(url.path()).completeBaseName();
+        updateCaption();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(browser_);
+    updateCaption();
+}
+
+void HelpWindow::showPage(const QString& pageName) {
+    QString url = helpPageUrl(pageName);
+    if (url.isEmpty() && pageName != CONTENTS_PAGE) url = helpPageUrl(CONTENTS_PAGE);
+    if (url.isEmpty()) {
+        browser_->setHtml("<p>The help pages could not be found.</p>");
+        currentPage_.clear();
+    } else {
+        browser_->setSource(QUrl(url));
+        currentPage_ = QFileInfo(QUrl(url).path()).completeBaseName();
+    }
+    updateCaption();
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::updateCaption() {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QString("Brindlewood Help")
+                                   : QString("Brindlewood Help - %1").arg(title));
+}

@@ -1,0 +1,443 @@
+#include "shell/shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/surface.h"
+#include "display/table_renderer.h"
+#include "engine/card.h"
+#include "engine/game.h"
+#include "host/game_host.h"
+#include "host/input_router.h"
+#include "host/scene.h"
+#include "host/statistics.h"
+#include "shell/art.h"
+#include "shell/dialogs.h"
+#include "shell/main_window.h"
+#include "shell/platform/clock.h"
+#include "shell/platform/message_box.h"
+#include "shell/platform/settings_file.h"
+#include "shell/platform/stop_signals.h"
+
+namespace {
+// The shell whose game is stored should the process end without returning
+// from the event loop (the display connection breaking ends it that way).
+Shell* liveShell = nullptr;
+
+void storeAtExit() {
+    if (liveShell) liveShell->shutdown();
+}
+
+class Fingerprint {
+public:
+    void add(uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= (value >> (i * 8)) & 0xFF;
+            hash_ *= 1099511628211ull;
+        }
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 1469598103934665603ull;
+};
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(paintIcon(size)));
+    return icon;
+}
+} // namespace
+
+Shell::Shell(ShellOptions options) : options_(std::move(options)) {
+    if (options_.settingsPath.isEmpty())
+        store_ = std::make_unique<SettingsFile>();
+    else
+        store_ = std::make_unique<SettingsFile>(options_.settingsPath);
+
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setTimerType(Qt::PreciseTimer);
+    frameTimer_->setInterval(16);
+    connect(frameTimer_, &QTimer::timeout, this, &Shell::runFrame);
+    secondTimer_ = new QTimer(this);
+    secondTimer_->setTimerType(Qt::PreciseTimer);
+    secondTimer_->setSingleShot(true);
+    connect(secondTimer_, &QTimer::timeout, this, &Shell::runFrame);
+}
+
+Shell::~Shell() {
+    if (liveShell == this) liveShell = nullptr;
+    GameHost::setUi(nullptr);
+    GameHost::setSettingsStore(nullptr);
+    frameTimer_->stop();
+    secondTimer_->stop();
+    window_.reset();
+}
+
+void Shell::resetProgramState() {
+    GameHost::setUi(nullptr);
+    GameHost::setSettingsStore(nullptr);
+    GameHost::resetInstance();
+    Statistics::resetInstance();
+    InputRouter::resetInstance();
+    SceneSwitcher::destroy();
+    RenderHost::reset();
+    resetDisplay();
+}
+
+QString Shell::atlasFile() const {
+    if (!options_.atlasPath.isEmpty()) return options_.atlasPath;
+    if (QFileInfo::exists(ATLAS_FILE_NAME)) return ATLAS_FILE_NAME;
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath("../share/brindlewood/sky.bmp");
+    if (QFileInfo::exists(installed)) return installed;
+    return ATLAS_FILE_NAME;
+}
+
+bool Shell::start() {
+    window_ = std::make_unique<MainWindow>(*this);
+    window_->setWindowIcon(applicationIcon());
+    ui_ = std::make_unique<DesktopUi>(window_.get());
+    ui_->setModalHooks(
+        [this] {
+            ++modalDepth_;
+            activationChanged();
+        },
+        [this] {
+            --modalDepth_;
+            activationChanged();
+        });
+
+    if (options_.maximised)
+        window_->showMaximized();
+    else
+        window_->show();
+    window_->activateWindow();
+
+    // The display: scale factor from the desktop width; refuse palette modes.
+    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    const int desktopWidth = screen ? screen->geometry().width() : CLIENT_WIDTH;
+    const int desktopDepth = screen ? screen->depth() : 32;
+    const DisplaySetUpResult display = setUpDisplay(desktopWidth, desktopDepth);
+    if (!display.ok) {
+        showWarningBox(window_.get(), display.caption ? display.caption : ERROR_CAPTION,
+                       display.message ? display.message : "");
+        return false;
+    }
+    if (screen && screen->refreshRate() >= 20.0)
+        frameTimer_->setInterval(std::max(1, int(1000.0 / screen->refreshRate() + 0.5)));
+
+    // The application objects, in order.
+    GlobalRandom::seed(millisecondCount());
+    InputRouter& router = InputRouter::instance();
+    router.setWindowSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    router.setPlayfieldSize(PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT);
+    RenderHost::instance().createRenderer(backBuffer(), scaleFactor(), atlasFile().toStdString());
+    GameHost::setSettingsStore(store_.get());
+    GameHost::setUi(ui_.get());
+    SceneSwitcher::instance().start();
+    buildMenu();
+    refreshUndoItem();
+
+    // The accelerators: Space deals anew, F1 opens the current game's help.
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), window_.get());
+    connect(space, &QShortcut::activated, this, [this] { dispatchCommand(CMD_NEW_DEAL); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_.get());
+    connect(f1, &QShortcut::activated, this, [this] { dispatchCommand(CMD_GAME_HELP); });
+
+    // The menu took room: the router gets the real size of the table area.
+    const QWidget* table = window_->table();
+    if (table->width() > 0 && table->height() > 0)
+        router.setWindowSize(table->width(), table->height());
+
+    if (options_.catchStopSignals)
+        stopSignals_ = std::make_unique<StopSignals>([this] { requestQuit(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {
+        // The session is ending: store now, the process may not get further.
+        GameHost::instance().saveSettings();
+    });
+    static bool exitHookInstalled = false;
+    if (!exitHookInstalled) {
+        std::atexit(storeAtExit);
+        exitHookInstalled = true;
+    }
+    liveShell = this;
+
+    started_ = true;
+    forceTableDraw_ = true;
+    activationChanged();
+    wake();
+    return true;
+}
+
+void Shell::shutdown() {
+    if (!started_ || shutDown_) return;
+    shutDown_ = true;
+    frameTimer_->stop();
+    secondTimer_->stop();
+    GameHost::instance().saveSettings();
+}
+
+void Shell::requestQuit() {
+    quitRequested_ = true;
+    frameTimer_->stop();
+    secondTimer_->stop();
+    emit quitting();
+    QCoreApplication::quit();
+}
+
+// --- Frame loop ------------------------------------------------------------
+
+bool Shell::sleeping() const {
+    return !frameTimer_->isActive();
+}
+
+void Shell::wake() {
+    quietFrames_ = 0;
+    if (!started_ || shutDown_ || quitRequested_ || !windowActive_ || modalDepth_ > 0) return;
+    secondTimer_->stop();
+    if (!frameTimer_->isActive()) frameTimer_->start();
+}
+
+void Shell::activationChanged() {
+    if (!window_) return;
+    const bool active = window_->isActiveWindow() && !window_->isMinimized() &&
+                        window_->isVisible() && modalDepth_ == 0;
+    if (active == windowActive_) return;
+    windowActive_ = active;
+    if (!started_) return;
+    SceneSwitcher::instance().setActive(active);
+    if (active) {
+        wake();
+    } else {
+        frameTimer_->stop();
+        secondTimer_->stop();
+    }
+}
+
+void Shell::runFrame() {
+    if (!started_ || shutDown_ || quitRequested_ || inFrame_) return;
+    if (!windowActive_ || modalDepth_ > 0 || QApplication::activeModalWidget()) {
+        frameTimer_->stop();
+        secondTimer_->stop();
+        return;
+    }
+    inFrame_ = true;
+    frameTick();
+    if (!quitRequested_ && !shutDown_) frameDraw();
+    inFrame_ = false;
+    scheduleNext();
+}
+
+bool Shell::somethingMoves() const {
+    if (frameClock_.lastTickTime() == 0) return true;
+    const InputRouter& router = InputRouter::instance();
+    if (router.leftPress() || router.rightPress() || router.release()) return true;
+    GameHost& host = GameHost::instance();
+    if (!host.pointerDispatcher().primed()) return true;
+    const Game* game = host.game();
+    if (game && game->isAnimating()) return true;
+    // Edge scrolling goes on by itself while the pointer rests in a band and
+    // the view can still move that way.
+    const PointerView& view = host.pointerView();
+    const float y = float(router.y());
+    if (y < EDGE_MARGIN && view.scrollOffset > float(view.lowestCardY)) return true;
+    if (y > float(PLAYFIELD_HEIGHT) - EDGE_MARGIN && view.scrollOffset < 0.0f) return true;
+    return false;
+}
+
+void Shell::scheduleNext() {
+    if (quitRequested_ || shutDown_ || !windowActive_ || modalDepth_ > 0) {
+        frameTimer_->stop();
+        return;
+    }
+    quietFrames_ = somethingMoves() ? 0 : quietFrames_ + 1;
+    // Two quiet frames in a row: the frame after the last movement has also
+    // run (a win is noticed there), so nothing is left to do until input.
+    if (quietFrames_ < 2) {
+        if (!frameTimer_->isActive()) frameTimer_->start();
+        return;
+    }
+    frameTimer_->stop();
+    const Game* game = GameHost::instance().game();
+    if (game && !game->isClockPaused()) secondTimer_->start(millisecondsToNextSecond() + 2);
+}
+
+void Shell::frameTick() {
+    float dt = 0.0f;
+    if (!frameClock_.tick(millisecondCount(), dt)) return;
+    SceneSwitcher::instance().update(dt);
+    InputRouter::instance().clearEvents();
+}
+
+uint64_t Shell::tableSignature() const {
+    // Everything the table renderer looks at; equal signatures draw equal
+    // pictures.
+    GameHost& host = GameHost::instance();
+    const Game* game = host.game();
+    Fingerprint f;
+    f.add(uint64_t(reinterpret_cast<uintptr_t>(game)));
+    f.add(uint64_t(int64_t(int(host.scrollOffset()))));
+    f.add(uint64_t(CARD_WIDTH) << 32 | uint32_t(CARD_HEIGHT));
+    if (!game) return f.value();
+    f.add(uint64_t(uint32_t(game->extraState())));
+    f.add(uint64_t(game->pileCount()));
+    uint8_t extra[256];
+    for (int p = 0; p < game->pileCount(); ++p) {
+        const Pile* pile = game->pileAt(p);
+        if (!pile) continue;
+        f.add(uint64_t(uint32_t(pile->x())) << 32 | uint32_t(pile->y()));
+        f.add(uint64_t(pile->count()) << 8 | uint64_t(pile->isStock()) << 2 |
+              uint64_t(pile->showOutline()) << 1 | uint64_t(pile->draggable()));
+        float fraction = pile->coveredFraction();
+        uint32_t bits = 0;
+        std::memcpy(&bits, &fraction, sizeof bits);
+        f.add(bits);
+        SaveWriter writer(extra, int(sizeof extra));
+        pile->saveExtra(writer);
+        for (int i = 0; i < writer.position() && i < int(sizeof extra); ++i)
+            f.add(extra[i]);
+        for (int e = 0; e < pile->count(); ++e) {
+            const Card* c = pile->cardAt(e);
+            if (!c) {
+                f.add(0xFFFF);
+                continue;
+            }
+            f.add(uint64_t(uint32_t(c->x)) << 32 | uint32_t(c->y));
+            f.add(uint64_t(uint32_t(c->targetX)) << 32 | uint32_t(c->targetY));
+            f.add(uint64_t(uint32_t(c->suit)) << 40 | uint64_t(uint32_t(c->rank)) << 8 |
+                  uint64_t(c->faceDown) << 2 | uint64_t(c->lifted) << 1 | uint64_t(c->highlighted));
+            f.add(uint64_t(uint32_t(c->angle)));
+        }
+    }
+    return f.value();
+}
+
+void Shell::frameDraw() {
+    GameHost& host = GameHost::instance();
+    const QString name = QString::fromUtf8(host.typeName());
+    const int deal = SceneSwitcher::instance().values().get(VALUE_DEAL_NUMBER);
+    const QString title = QString::asprintf("%s%s%s%s%d%s", WINDOW_TITLE, " - ",
+                                            name.toUtf8().constData(), " (", deal, ")");
+    if (window_->windowTitle() != title) window_->setWindowTitle(title);
+    if (QAction* help = action(CMD_GAME_HELP)) {
+        const QString text = QString("Help to play %1\tF1").arg(name);
+        if (help->text() != text) help->setText(text);
+    }
+
+    const uint64_t signature = tableSignature();
+    if (forceTableDraw_ || signature != lastSignature_) {
+        RenderHost::instance().drawFrame(host.game(), host.scrollOffset());
+        const BackBuffer* buffer = backBuffer();
+        const Raster* pixels = buffer ? buffer->surface() : nullptr;
+        if (pixels && pixels->width() > 0 && pixels->height() > 0) {
+            QImage& canvas = window_->table()->canvas();
+            if (canvas.width() != pixels->width() || canvas.height() != pixels->height())
+                canvas = QImage(pixels->width(), pixels->height(), QImage::Format_RGB32);
+            for (int y = 0; y < pixels->height(); ++y) {
+                const uint32_t* from = pixels->row(y);
+                auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(y));
+                for (int x = 0; x < pixels->width(); ++x)
+                    to[x] = from[x] | 0xFF000000u;
+            }
+        }
+        lastSignature_ = signature;
+        forceTableDraw_ = false;
+        ++tablesDrawn_;
+        present();
+    } else {
+        updateStatusText();
+    }
+    ++framesDrawn_;
+}
+
+void Shell::present() {
+    window_->table()->present();
+    updateStatusText();
+}
+
+void Shell::updateStatusText() {
+    const Game* game = GameHost::instance().game();
+    const QString text = QString::asprintf("%d moves, %d seconds", game ? game->moves() : 0,
+                                           game ? int(game->elapsedSeconds()) : 0);
+    QLabel* status = window_->statusText();
+    if (status->text() != text) status->setText(text);
+}
+
+// --- Menu --------------------------------------------------------------------
+
+QAction* Shell::action(int id) const {
+    for (QMenu* menu : {gameMenu_, helpMenu_}) {
+        if (!menu) continue;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->data().toInt() == id) return a;
+    }
+    return nullptr;
+}
+
+void Shell::addCommand(QMenu* menu, int id, const char* text,
+                       std::unique_ptr<MenuCommand> command) {
+    QAction* item = menu->addAction(QString::fromUtf8(text));
+    item->setData(id);
+    item->setObjectName(QString("command%1").arg(id));
+    connect(item, &QAction::triggered, this, [this, id] { dispatchCommand(id); });
+    commands_.add(id, std::move(command));
+}
+
+void Shell::buildMenu() {
+    QMenuBar* bar = window_->menuBar();
+    gameMenu_ = new QMenu("&Game", window_.get());
+    helpMenu_ = new QMenu("&Help", window_.get());
+    gameMenu_->setObjectName("gameMenu");
+    helpMenu_->setObjectName("helpMenu");
+
+    addCommand(helpMenu_, CMD_GENERAL_HELP, "General Help", std::make_unique<GeneralHelpCommand>());
+    addCommand(helpMenu_, CMD_GAME_HELP, "Help to play Klondike\tF1",
+               std::make_unique<GameHelpCommand>());
+    helpMenu_->addSeparator();
+    addCommand(helpMenu_, CMD_ABOUT, "About Brindlewood for Windows...",
+               std::make_unique<AboutCommand>());
+
+    addCommand(gameMenu_, CMD_NEW_DEAL, "&New Deal\tSpace", std::make_unique<NewDealCommand>());
+    addCommand(gameMenu_, CMD_SAME_DEAL, "&Same Deal", std::make_unique<SameDealCommand>());
+    gameMenu_->addSeparator();
+    addCommand(gameMenu_, CMD_SELECT_DEAL_NUMBER, "Select Deal &Number...",
+               std::make_unique<SelectDealNumberCommand>());
+    addCommand(gameMenu_, CMD_SELECT_GAME, "Select Different &Game...",
+               std::make_unique<SelectGameCommand>());
+    addCommand(gameMenu_, CMD_STATISTICS, "Statistics...", std::make_unique<StatisticsCommand>());
+    addCommand(gameMenu_, CMD_UNDO, "&Undo\t(Right mouse)", std::make_unique<UndoCommand>());
+    gameMenu_->addSeparator();
+    addCommand(gameMenu_, CMD_EXIT, "&Exit", std::make_unique<ExitCommand>(&quitRequested_));
+
+    bar->addMenu(gameMenu_);
+    bar->addMenu(helpMenu_);
+}
+
+bool Shell::dispatchCommand(int id) {
+    if (!started_ || shutDown_) return false;
+    const bool handled = commands_.dispatch(id);
+    if (handled) refreshUndoItem();
+    if (quitRequested_) {
+        requestQuit();
+        return handled;
+    }
+    wake();
+    return handled;
+}
+
+void Shell::refreshUndoItem() {
+    if (QAction* undo = action(CMD_UNDO)) undo->setEnabled(GameHost::instance().canUndo());
+}

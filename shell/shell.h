@@ -1,0 +1,119 @@
+#pragma once
+// The program's spine: start-up in a fixed order, the frame loop that
+// advances and draws one frame at a time while the window is active, the
+// menu and its commands, and the shutdown that stores the game.
+//
+// Frames are paced by a timer at the display's refresh rate. While nothing
+// on the table can move by itself (no animation, no pending input, no edge
+// scroll) the loop sleeps until the next input event, or, while the game
+// clock runs, until the next whole second, when the status bar changes.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "shell/command_table.h"
+#include "shell/frame_clock.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+class MainWindow;
+class DesktopUi;
+class SettingsStore;
+class StopSignals;
+
+struct ShellOptions {
+    // Settings file; empty: the user's own settings.
+    QString settingsPath;
+    // The card-art picture; empty: "sky.bmp" in the current directory, or the
+    // installed copy when there is none there.
+    QString atlasPath;
+    // Start maximised (the normal way) or at the plain window size (tests).
+    bool maximised = true;
+    // Catch SIGTERM, SIGINT and SIGHUP and end through the normal shutdown.
+    bool catchStopSignals = true;
+};
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    explicit Shell(ShellOptions options = {});
+    ~Shell() override;
+
+    // Creates and shows the window, sets up the display and builds the
+    // application. False when the program cannot run (the message was shown).
+    bool start();
+    // Stores the game; runs once, later calls do nothing.
+    void shutdown();
+
+    // Frame loop.
+    void frameTick();
+    void frameDraw();
+    void present();
+    void updateStatusText();
+    // Input or another change arrived: run frames again.
+    void wake();
+    bool sleeping() const;
+    // The window was activated, deactivated, minimised or restored.
+    void activationChanged();
+
+    // Menu.
+    void buildMenu();
+    bool dispatchCommand(int id);
+    void refreshUndoItem();
+    // Exit, closing the window and stop signals end the loop.
+    void requestQuit();
+    bool quitRequested() const { return quitRequested_; }
+
+    MainWindow* window() const { return window_.get(); }
+    DesktopUi* ui() const { return ui_.get(); }
+    QMenu* gameMenu() const { return gameMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QAction* action(int id) const;
+    bool windowActive() const { return windowActive_; }
+    const FrameClock& frameClock() const { return frameClock_; }
+    int framesDrawn() const { return framesDrawn_; }
+    int tablesDrawn() const { return tablesDrawn_; }
+
+    // Drops the program-wide objects (game host, statistics, router, display,
+    // renderer) so that a new Shell starts from nothing. For tests.
+    static void resetProgramState();
+
+signals:
+    void quitting();
+
+private:
+    void runFrame();
+    void scheduleNext();
+    bool somethingMoves() const;
+    uint64_t tableSignature() const;
+    QString atlasFile() const;
+    void addCommand(QMenu* menu, int id, const char* text, std::unique_ptr<MenuCommand> command);
+
+    ShellOptions options_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DesktopUi> ui_;
+    std::unique_ptr<StopSignals> stopSignals_;
+    CommandTable commands_;
+    QMenu* gameMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
+    QTimer* secondTimer_ = nullptr;
+    FrameClock frameClock_;
+    QImage frameImage_;
+
+    bool started_ = false;
+    bool shutDown_ = false;
+    bool quitRequested_ = false;
+    bool windowActive_ = false;
+    bool inFrame_ = false;
+    int modalDepth_ = 0;
+    int quietFrames_ = 0;
+    bool forceTableDraw_ = true;
+    uint64_t lastSignature_ = 0;
+    int framesDrawn_ = 0;
+    int tablesDrawn_ = 0;
+};
