@@ -39,7 +39,7 @@ protected:
         for (int i = 0; i < 6; ++i)
             set(s->cardAt(33 - i), i % 4, ranks[i]);
     }
-    void set(Card* c, int suit, int rank) { setCard(game, c, suit, rank, keep); }
+    void set(Card* c, int suit, int rank) { ASSERT_TRUE(setCard(game, c, suit, rank, keep)); }
     // Empties T1 by moving its queen of hearts onto the king of spades of T0.
     void emptyColumnOne() { dragCard(game, game.tableau(1)->topCard(), game.tableau(0)); }
 
@@ -96,11 +96,11 @@ TEST(CanfieldGame, BaseSevenBuildsRoundTheCorner) {
     std::set<Card*> keep{game.foundation(0)->cardAt(0)};
     Card* spare = game.stock()->cardAt(0);
     // Only a 7 starts a foundation.
-    setCard(game, spare, CLUBS, 8, keep);
+    ASSERT_TRUE(setCard(game, spare, CLUBS, 8, keep));
     EXPECT_FALSE(f->canAccept(spare));
     keep.clear();
     keep.insert(game.foundation(0)->cardAt(0));
-    setCard(game, spare, HEARTS, 7, keep);
+    ASSERT_TRUE(setCard(game, spare, HEARTS, 7, keep));
     EXPECT_TRUE(f->canAccept(spare));
 
     // 7 up to King, Ace, 2 up to 6 of hearts.

@@ -23,18 +23,20 @@ inline void finishMoves(Game& game) {
 // and rank with the deck card that has them (so the deck stays a full set).
 // Cards listed in keep are never chosen as the partner; the card set is
 // added to keep.
-inline void setCard(Game& game, Card* slot, int suit, int rank, std::set<Card*>& keep) {
+// Answers false when every card with that suit and rank is kept.
+[[nodiscard]] inline bool setCard(Game& game, Card* slot, int suit, int rank,
+                                  std::set<Card*>& keep) {
     Deck* deck = game.deck();
-    if (!(slot->suit == suit && slot->rank == rank)) {
-        for (int i = 0; i < deck->cardCount(); ++i) {
-            Card* c = deck->cardAt(i);
-            if (c == slot || keep.count(c) || c->suit != suit || c->rank != rank) continue;
-            std::swap(c->suit, slot->suit);
-            std::swap(c->rank, slot->rank);
-            break;
-        }
+    bool done = slot->suit == suit && slot->rank == rank;
+    for (int i = 0; i < deck->cardCount() && !done; ++i) {
+        Card* c = deck->cardAt(i);
+        if (c == slot || keep.count(c) || c->suit != suit || c->rank != rank) continue;
+        std::swap(c->suit, slot->suit);
+        std::swap(c->rank, slot->rank);
+        done = true;
     }
     keep.insert(slot);
+    return done;
 }
 
 // Moves the top card of one pile onto another without a move record (for

@@ -1,0 +1,334 @@
+#include "games/corona.h"
+
+#include <gtest/gtest.h>
+
+#include "table_play.h"
+
+using namespace table_play;
+
+namespace {
+
+// findTwoDeckFoundationMove on free-standing piles: each source and each
+// foundation holds just the card that matters (its top card).
+struct Tops {
+    std::vector<Card> sourceCards, foundationCards;
+    std::vector<std::unique_ptr<BasicPile>> sources, foundations;
+    std::vector<Pile*> sourcePtrs, foundationPtrs;
+
+    // A rank of 0 leaves the pile empty.
+    Tops(std::vector<std::pair<int, int>> sourceTops,
+         std::vector<std::pair<int, int>> foundationTops) {
+        sourceCards.reserve(sourceTops.size());
+        foundationCards.reserve(foundationTops.size());
+        for (auto [suit, rank] : sourceTops) {
+            sourceCards.emplace_back(suit, rank);
+            sources.push_back(
+                std::make_unique<BasicPile>(nullptr, 0, 0, 0, FAN_DOWN, 999, 0, true));
+            if (rank) sources.back()->addCard(&sourceCards.back());
+            sourcePtrs.push_back(sources.back().get());
+        }
+        for (auto [suit, rank] : foundationTops) {
+            foundationCards.emplace_back(suit, rank);
+            foundations.push_back(
+                std::make_unique<BasicPile>(nullptr, 0, 0, 0, FAN_DOWN, 13, 0, true));
+            if (rank) foundations.back()->addCard(&foundationCards.back());
+            foundationPtrs.push_back(foundations.back().get());
+        }
+    }
+    std::unique_ptr<CardMove> find() {
+        return findTwoDeckFoundationMove(sourcePtrs.data(), int(sourcePtrs.size()),
+                                         foundationPtrs.data(), int(foundationPtrs.size()));
+    }
+};
+
+// A dealt game whose columns hold one copy each of the 5s to Kings and whose
+// stock turns three chosen low cards first, so that nothing moves by itself
+// unless a test sets it up.
+class CoronaTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keep.clear();
+        game.newDeal(DEAL_NUMBER, 4321);
+        for (int p = 0; p < 12; ++p)
+            for (int i = 0; i < 3; ++i) {
+                const int j = p * 3 + i;
+                set(game.tableau(p)->cardAt(i), j % 4, 5 + j / 4);
+            }
+        DrawStock* s = game.stock();
+        set(s->cardAt(67), CLUBS, 3);
+        set(s->cardAt(66), DIAMONDS, 4);
+        set(s->cardAt(65), SPADES, 2);
+    }
+    void set(Card* c, int suit, int rank) { ASSERT_TRUE(setCard(game, c, suit, rank, keep)); }
+    // Leaves a column holding a single card of the suit and rank asked for.
+    void singleCard(BasicPile* pile, int suit, int rank) {
+        while (pile->count() > 1)
+            pile->removeTop();
+        set(pile->cardAt(0), suit, rank);
+        pile->layout(true);
+    }
+    // Puts a card of the suit and rank asked for from the stock onto a foundation.
+    void onFoundation(int f, int suit, int rank) {
+        DrawStock* s = game.stock();
+        set(s->cardAt(s->count() - 1), suit, rank);
+        shift(s, game.foundation(f));
+    }
+
+    CoronaGame game;
+    std::set<Card*> keep;
+};
+
+} // namespace
+
+TEST(FindTwoDeckFoundationMove, Cases) {
+    using P = std::pair<int, int>;
+    const P none{CLUBS, 0};
+    struct Case {
+        const char* what;
+        std::vector<P> sources, foundations;
+        int source, foundation; // -1: no move
+    };
+    const Case cases[] = {
+        {"ace to the first empty foundation",
+         {{SPADES, 9}, {HEARTS, ACE}},
+         {{CLUBS, ACE}, none, none},
+         1,
+         1},
+        {"ace with no empty foundation", {{HEARTS, ACE}}, {{CLUBS, 2}, {SPADES, 3}}, -1, -1},
+        {"2 onto its ace while the twin ace is out",
+         {{HEARTS, 2}, {HEARTS, ACE}},
+         {{SPADES, ACE}, {HEARTS, ACE}, none},
+         0,
+         1},
+        {"2 onto its ace, nothing else started", {{HEARTS, 2}}, {none, {HEARTS, ACE}}, 0, 1},
+        {"3 held back while one foundation of its suit is unstarted",
+         {{HEARTS, 3}},
+         {{HEARTS, 2}, none},
+         -1,
+         -1},
+        {"6 is more than 2 above the lower foundation",
+         {{HEARTS, 6}},
+         {{HEARTS, 2}, {HEARTS, 5}},
+         -1,
+         -1},
+        {"3 goes onto the 2", {{HEARTS, 6}, {HEARTS, 3}}, {{HEARTS, 2}, {HEARTS, 5}}, 1, 0},
+        {"4 onto the 3, two above the lower", {{CLUBS, 4}}, {{CLUBS, 3}, {CLUBS, 2}}, 0, 0},
+        {"both copies on top stay",
+         {{CLUBS, 7}, {SPADES, 9}, {CLUBS, 7}},
+         {{CLUBS, 6}, {CLUBS, 6}},
+         -1,
+         -1},
+        {"one copy on top goes", {{CLUBS, 7}, {SPADES, 9}}, {{CLUBS, 6}, {CLUBS, 6}}, 0, 0},
+        {"no foundation of its suit", {{DIAMONDS, 2}}, {{HEARTS, ACE}, none}, -1, -1},
+        {"same suit but not the card below",
+         {{DIAMONDS, 5}},
+         {{DIAMONDS, 3}, {DIAMONDS, 3}},
+         -1,
+         -1},
+        {"empty sources are skipped, the first that fits moves",
+         {{CLUBS, 0}, {SPADES, 2}, {HEARTS, 2}},
+         {{HEARTS, ACE}, {SPADES, ACE}},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        Tops tops(c.sources, c.foundations);
+        std::unique_ptr<CardMove> move = tops.find();
+        if (c.source < 0) {
+            EXPECT_EQ(move, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(move, nullptr) << c.what;
+        EXPECT_EQ(move->fromPile(), tops.sourcePtrs[size_t(c.source)]) << c.what;
+        EXPECT_EQ(move->fromIndex(), 0) << c.what;
+        EXPECT_EQ(move->toPile(), tops.foundationPtrs[size_t(c.foundation)]) << c.what;
+    }
+}
+
+TEST(CoronaGame, DealShapeAndLayout) {
+    CoronaGame game;
+    game.newDeal(DEAL_NUMBER, 77);
+    EXPECT_EQ(CARD_WIDTH, 67);
+    EXPECT_EQ(CARD_HEIGHT, 84);
+    EXPECT_EQ(game.deck()->cardCount(), 104);
+    ASSERT_EQ(game.pileCount(), 22);
+    struct Expect {
+        const Pile* pile;
+        int listIndex, x, y, count;
+    };
+    const Expect table[] = {
+        {game.foundation(0), 0, 0, 275, 0}, {game.foundation(1), 1, 87, 275, 0},
+        {game.foundation(6), 6, 0, 17, 0},  {game.foundation(7), 7, 87, 17, 0},
+        {game.lower(0), 8, 200, 120, 3},    {game.lower(5), 13, 550, 120, 3},
+        {game.upper(0), 14, 200, 362, 3},   {game.upper(5), 19, 550, 362, 3},
+        {game.waste(), 20, 87, 362, 0},     {game.stock(), 21, 2, 362, 68},
+    };
+    for (const Expect& e : table) {
+        EXPECT_EQ(game.pileAt(e.listIndex), e.pile);
+        EXPECT_EQ(e.pile->x(), e.x);
+        EXPECT_EQ(e.pile->y(), e.y);
+        EXPECT_EQ(e.pile->count(), e.count);
+    }
+    for (int p = 0; p < 12; ++p)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(game.tableau(p)->cardAt(i)->faceDown);
+    for (int i = 0; i < 68; ++i)
+        EXPECT_TRUE(game.stock()->cardAt(i)->faceDown);
+    // Columns fan down 13 units; the first pass deals B0..B5, U0..U5, S.
+    EXPECT_EQ(game.lower(0)->cardAt(2)->y, 120 - 26);
+    EXPECT_EQ(game.lower(0)->cardAt(0), game.deck()->cardAt(0));
+    EXPECT_EQ(game.upper(0)->cardAt(0), game.deck()->cardAt(6));
+    EXPECT_EQ(game.stock()->cardAt(0), game.deck()->cardAt(12));
+    EXPECT_EQ(game.lower(0)->cardAt(1), game.deck()->cardAt(13));
+}
+
+TEST_F(CoronaTable, SafeCardsGoUpAfterAPlayerMove) {
+    // U0: ..., A of diamonds, 5 of spades; U1 shows the 6 of spades; B0
+    // shows the 2 of hearts while F0 holds the ace of hearts and the other
+    // ace of hearts lies on the table.
+    set(game.upper(0)->cardAt(1), DIAMONDS, ACE);
+    set(game.upper(0)->cardAt(2), SPADES, 5);
+    set(game.upper(1)->cardAt(2), SPADES, 6);
+    set(game.lower(0)->cardAt(2), HEARTS, 2);
+    set(game.lower(1)->cardAt(0), HEARTS, ACE);
+    onFoundation(0, HEARTS, ACE);
+
+    dragCard(game, game.upper(0)->topCard(), game.upper(1));
+    EXPECT_EQ(game.upper(1)->count(), 4);
+    // The 2 of hearts went onto F0 and the exposed ace of diamonds to F1.
+    ASSERT_EQ(game.foundation(0)->count(), 2);
+    EXPECT_EQ(game.foundation(0)->topCard()->rank, 2);
+    ASSERT_EQ(game.foundation(1)->count(), 1);
+    EXPECT_EQ(game.foundation(1)->topCard()->suit, DIAMONDS);
+    EXPECT_EQ(game.upper(0)->count(), 1);
+    EXPECT_EQ(game.lower(0)->count(), 2);
+    EXPECT_EQ(game.moves(), 1);
+
+    game.undo();
+    EXPECT_EQ(game.foundation(0)->count(), 1);
+    EXPECT_TRUE(game.foundation(1)->isEmpty());
+    EXPECT_EQ(game.upper(0)->count(), 3);
+    EXPECT_EQ(game.upper(0)->topCard()->rank, 5);
+    EXPECT_EQ(game.lower(0)->topCard()->rank, 2);
+}
+
+TEST_F(CoronaTable, EmptiedColumnIsRefilledFromTheWasteThenTheStock) {
+    enum Source { FROM_WASTE, FROM_STOCK, NONE };
+    struct Case {
+        int stockClicks;
+        bool emptyStock;
+        Source source;
+    };
+    const Case cases[] = {{1, false, FROM_WASTE}, {0, false, FROM_STOCK}, {0, true, NONE}};
+    for (const Case& c : cases) {
+        SetUp();
+        singleCard(game.upper(2), HEARTS, 7);
+        set(game.upper(3)->topCard(), HEARTS, 8);
+        for (int k = 0; k < c.stockClicks; ++k)
+            clickStock(game, game.stock());
+        if (c.emptyStock) game.stock()->clear();
+        Card* stockTop =
+            game.stock()->count() ? game.stock()->cardAt(game.stock()->count() - 1) : nullptr;
+        Card* expected = c.source == FROM_WASTE   ? game.waste()->topCard()
+                         : c.source == FROM_STOCK ? stockTop
+                                                  : nullptr;
+        const int stockBefore = game.stock()->count();
+
+        dragCard(game, game.upper(2)->topCard(), game.upper(3));
+        ASSERT_EQ(game.upper(3)->topCard()->rank, 7);
+        if (!expected) {
+            EXPECT_EQ(game.upper(2)->count(), 0);
+            // The player cannot fill the empty column.
+            Card* three = game.upper(4)->topCard();
+            set(three, HEARTS, 3);
+            EXPECT_FALSE(game.canMove(game.upper(4), game.upper(2), 2));
+            dragCard(game, three, game.upper(2));
+            EXPECT_EQ(game.upper(2)->count(), 0);
+            continue;
+        }
+        ASSERT_EQ(game.upper(2)->count(), 1);
+        EXPECT_EQ(game.upper(2)->topCard(), expected);
+        EXPECT_FALSE(expected->faceDown);
+        if (c.source == FROM_STOCK) {
+            EXPECT_EQ(game.stock()->count(), stockBefore - 1);
+            EXPECT_TRUE(game.stock()->cardAt(game.stock()->count() - 1)->faceDown);
+        } else {
+            EXPECT_TRUE(game.waste()->isEmpty());
+        }
+        // One undo puts the refill back where it came from.
+        game.undo();
+        EXPECT_EQ(game.upper(2)->topCard()->rank, 7);
+        if (c.source == FROM_STOCK) {
+            EXPECT_EQ(game.stock()->count(), stockBefore);
+            EXPECT_TRUE(expected->faceDown);
+        } else {
+            EXPECT_EQ(game.waste()->topCard(), expected);
+        }
+    }
+}
+
+TEST_F(CoronaTable, PlayerBuildsSingleCardsDownInSuit) {
+    set(game.upper(0)->topCard(), CLUBS, 9);
+    struct Case {
+        int suit, rank;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {CLUBS, 8, true}, {SPADES, 8, false}, {CLUBS, 10, false}, {CLUBS, 7, false}};
+    for (const Case& c : cases) {
+        set(game.upper(1)->topCard(), c.suit, c.rank);
+        EXPECT_EQ(game.canMove(game.upper(1), game.upper(0), 2), c.accepted) << c.suit << c.rank;
+    }
+    // A card below the top never moves, not even with the cards above it.
+    set(game.upper(1)->cardAt(1), CLUBS, 8);
+    EXPECT_FALSE(game.canMove(game.upper(1), game.upper(0), 1));
+    // Nor can it be picked up where it shows above the top card.
+    int index = -1;
+    const Card* middle = game.upper(1)->cardAt(1);
+    EXPECT_FALSE(
+        game.upper(1)->pickAt(centreX(middle), middle->homeY + CARD_HEIGHT - 5, true, index));
+}
+
+TEST_F(CoronaTable, StockGoesThroughOnce) {
+    DrawStock* s = game.stock();
+    for (int i = 0; i < 68; ++i)
+        clickStock(game, s);
+    EXPECT_EQ(s->count(), 0);
+    EXPECT_EQ(game.waste()->count(), 68);
+    EXPECT_EQ(game.moves(), 68);
+    clickStock(game, s);
+    EXPECT_EQ(game.waste()->count(), 68);
+    EXPECT_EQ(game.moves(), 68);
+    EXPECT_FALSE(s->canRedeal());
+    game.undo();
+    EXPECT_EQ(s->count(), 1);
+    EXPECT_EQ(game.waste()->count(), 67);
+}
+
+TEST_F(CoronaTable, SaveAndLoadRoundTrip) {
+    clickStock(game, game.stock());
+    clickStock(game, game.stock());
+    uint8_t buffer[2048] = {};
+    const int size = game.save(buffer, sizeof buffer);
+    CoronaGame other;
+    other.newDeal(DEAL_NUMBER, 1);
+    EXPECT_GE(other.load(buffer, size), -1);
+    EXPECT_EQ(tableKey(other), tableKey(game));
+    EXPECT_EQ(other.moves(), 2);
+    EXPECT_EQ(other.deck()->dealNumber(), 4321u);
+    EXPECT_FALSE(other.canUndo());
+}
+
+TEST(CoronaGame, ChosenDealIsWonThroughPlayerMoves) {
+    CoronaGame game;
+    game.newDeal(DEAL_NUMBER, 0);
+    Search search(game, {0, 1, 2, 3, 4, 5, 6, 7}, 5000); // foundation moves first
+    ASSERT_TRUE(search.run());
+    ASSERT_TRUE(game.isWon());
+
+    CoronaGame again;
+    again.newDeal(DEAL_NUMBER, 0);
+    EXPECT_FALSE(again.isWon());
+    ASSERT_TRUE(replay(again, search.path()));
+    EXPECT_TRUE(again.isWon());
+}
