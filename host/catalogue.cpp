@@ -7,11 +7,13 @@
 #include "games/corona.h"
 #include "games/cruel.h"
 #include "games/duchess.h"
+#include "games/freecell.h"
 #include "games/golf.h"
 #include "games/idiots_delight.h"
 #include "games/klondike.h"
 #include "games/pyramid.h"
 #include "games/scarab.h"
+#include "games/spider.h"
 #include "games/strategy.h"
 #include "games/yukon.h"
 
@@ -54,7 +56,7 @@ using Builder = std::unique_ptr<Game> (*)();
 const Builder GAME_BUILDERS[GAME_TYPE_COUNT] = {
     /* KLONDIKE_DRAW_1 */ [] { return std::unique_ptr<Game>(new KlondikeGame(1)); },
     /* KLONDIKE_DRAW_3 */ [] { return std::unique_ptr<Game>(new KlondikeGame(3)); },
-    /* FREECELL        */ nullptr,
+    /* FREECELL        */ [] { return std::unique_ptr<Game>(new FreecellGame()); },
     /* IDIOTS_DELIGHT  */ [] { return std::unique_ptr<Game>(new IdiotsDelightGame()); },
     /* PYRAMID         */ [] { return std::unique_ptr<Game>(new PyramidGame()); },
     /* GOLF            */ [] { return std::unique_ptr<Game>(new GolfGame()); },
@@ -66,9 +68,9 @@ const Builder GAME_BUILDERS[GAME_TYPE_COUNT] = {
     /* STRATEGY        */ [] { return std::unique_ptr<Game>(new StrategyGame()); },
     /* ACES_UP         */ [] { return std::unique_ptr<Game>(new AcesUpGame()); },
     /* CORONA          */ [] { return std::unique_ptr<Game>(new CoronaGame()); },
-    /* SPIDER_1_SUIT   */ nullptr,
-    /* SPIDER_2_SUIT   */ nullptr,
-    /* SPIDER_4_SUIT   */ nullptr,
+    /* SPIDER_1_SUIT   */ [] { return std::unique_ptr<Game>(new SpiderGame(1)); },
+    /* SPIDER_2_SUIT   */ [] { return std::unique_ptr<Game>(new SpiderGame(2)); },
+    /* SPIDER_4_SUIT   */ [] { return std::unique_ptr<Game>(new SpiderGame(4)); },
     /* CRUEL           */ [] { return std::unique_ptr<Game>(new CruelGame()); },
 };
 } // namespace

@@ -1,0 +1,67 @@
+#include "games/spider.h"
+
+SpiderGame::SpiderGame(int suits) {
+    CARD_HEIGHT = 78;
+    CARD_WIDTH = 62;
+    setDeck(std::make_unique<Deck>(2, suits));
+    setRunPicking(true);
+    auto* tableauRule = makeRule<DownRule>(false, true);
+
+    for (int k = 0; k < 8; ++k) {
+        BasicPile* f = makePile<BasicPile>(this, 124 + 64 * k, 365, 0, FAN_DOWN, 13, 0, true);
+        f->setAcceptsRuns(true);
+        f->setDraggable(false);
+        f->setShowOutline(true);
+        foundations_[k] = f;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int dealt = i < 4 ? 6 : 5;
+        BasicPile* t = makePile<BasicPile>(this, 64 * i, 262, dealt, FAN_DOWN, 999, 3328, true);
+        t->setFaceDownOffset(1024);
+        t->setFaceDownCount(dealt - 1);
+        t->setRule(tableauRule);
+        t->setAcceptsRuns(true);
+        t->setShowOutline(false);
+        t->setRunPicking(true, false);
+        tableau_[i] = t;
+    }
+    stock_ = makePile<DealRowStock>(this, 2, 365, 50);
+    stock_->setFaceDownOffset(32);
+    for (BasicPile* t : tableau_)
+        stock_->addTarget(t);
+}
+
+bool SpiderGame::isWon() {
+    for (BasicPile* f : foundations_)
+        if (f->count() != RUN_LENGTH) return false;
+    return true;
+}
+
+bool SpiderGame::isFoundation(const Pile* pile) const {
+    for (BasicPile* f : foundations_)
+        if (f == pile) return true;
+    return false;
+}
+
+bool SpiderGame::isSuitRun(const Pile* pile, int index) {
+    const Card* below = pile->cardAt(index);
+    if (!below) return false;
+    for (int i = index + 1; i < pile->count(); ++i) {
+        const Card* c = pile->cardAt(i);
+        if (!c || c->suit != below->suit || c->rank != below->rank - 1) return false;
+        below = c;
+    }
+    return true;
+}
+
+bool SpiderGame::allowPick(Pile* pile, int index) {
+    return isSuitRun(pile, index);
+}
+
+bool SpiderGame::allowMove(Pile* from, int index, Pile* to) {
+    if (!isFoundation(to)) return true;
+    // Only a whole suit, king down to ace, goes up. The run test repeats
+    // what lifting it required, so that no other path can place a broken
+    // run on a foundation.
+    return from->count() - index == RUN_LENGTH && isSuitRun(from, index);
+}
