@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    int value = 0;
+    int32_t value = 0;
     if (parseInt(text, value)) {
         const int type = effectiveGameType(value);
         if (type < 0 || type >= GAME_TYPE_COUNT) __builtin_trap();

@@ -342,6 +342,23 @@ private:
 
 public:
     int undoChecks() const { return undoChecks_; }
+
+    // Writes the game type byte followed by the saved table and the
+    // statistics marker, as a seed for the saved-game fuzzer.
+    void writeSeed(const char* dir) {
+        settle();
+        std::vector<uint8_t> buf(BUFFER_SIZE, 0);
+        int n = game_->save(buf.data(), BUFFER_SIZE);
+        const uint8_t marker[3] = {0x6B, 0xEE, 1};
+        for (uint8_t m : marker) buf[size_t(n++)] = m;
+        const std::string path = std::string(dir) + "/type" + std::to_string(type_) + ".bin";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            const uint8_t typeByte = uint8_t(type_);
+            std::fwrite(&typeByte, 1, 1, f);
+            std::fwrite(buf.data(), 1, size_t(n) + size_t(12 * 18), f);
+            std::fclose(f);
+        }
+    }
     int purposeful() const { return purposeful_; }
     int loadChecks() const { return loadChecks_; }
     int step_ = 0;
@@ -354,12 +371,14 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     long actions = 1000;
     int onlyType = -1;
+    const char* seedDir = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (!std::strcmp(argv[i], "--actions")) actions = std::strtol(argv[i + 1], nullptr, 10);
         else if (!std::strcmp(argv[i], "--type")) onlyType = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--write-seeds")) seedDir = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: bw_soak [--seed S] [--actions N] [--type T]\n");
+            std::fprintf(stderr, "usage: bw_soak [--seed S] [--actions N] [--type T] [--write-seeds DIR]\n");
             return 2;
         }
     }
@@ -375,6 +394,7 @@ int main(int argc, char** argv) {
         Soak soak(type, seed);
         try {
             soak.run(int(actions));
+            if (seedDir) soak.writeSeed(seedDir);
             std::printf("%-16s %ld actions, %d legal drags, %d moves undone and compared, %d save/load round trips, %d wins, ok\n",
                         GAME_TYPE_NAMES[type], actions, soak.purposeful(), soak.undoChecks(), soak.loadChecks(), soak.wins());
         } catch (const Failure& f) {
