@@ -7,10 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/tools/deps.sh"
 
 build="$root/build"
-flags=()
+flags=(-DBRINDLEWOOD_TESTS=ON -DBRINDLEWOOD_SHELL=ON -DBRINDLEWOOD_BENCH=ON -DBRINDLEWOOD_SANITIZE=OFF)
 if [[ "${1:-}" == "--sanitize" ]]; then
   build="$root/build-asan"
-  flags=(-DBRINDLEWOOD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  flags=(-DBRINDLEWOOD_TESTS=ON -DBRINDLEWOOD_SHELL=ON -DBRINDLEWOOD_BENCH=OFF -DBRINDLEWOOD_SANITIZE=ON
+         -DCMAKE_BUILD_TYPE=Debug)
 fi
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
@@ -18,4 +19,4 @@ cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
