@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include "../engine/test_table.h"
+#include "games/klondike.h"
+
+constexpr int SAVE_TEST_SIZE = 2048;
+
+namespace {
+
+// Pile list order of the game.
+enum { F0 = 0, T0 = 4, W1 = 11, W2 = 12, S = 13 };
+
+void finish(Game& game) {
+    for (int i = 0; i < 1000 && game.isAnimating(); ++i)
+        game.advance(0.05f);
+}
+
+// Index of the lowest face-up card of a pile, or -1.
+int firstFaceUp(const Pile* p) {
+    for (int i = 0; i < p->count(); ++i)
+        if (p->cardAt(i) && !p->cardAt(i)->faceDown) return i;
+    return -1;
+}
+
+// Drags the card at index of one pile so that its centre lands on the top
+// card of another pile (or the middle of its empty place), through the
+// game's pointer input as the host delivers it.
+void drag(Game& game, Pile* from, int index, Pile* to) {
+    const Card* c = from->cardAt(index);
+    const bool last = index == from->count() - 1;
+    const int px = last ? c->homeX + CARD_WIDTH / 2 : c->homeX + 10;
+    const int py = last ? c->homeY + CARD_HEIGHT / 2 : c->homeY + CARD_HEIGHT - 3;
+    const Card* top = to->topCard();
+    const int tx = (top ? top->homeX : to->x()) + CARD_WIDTH / 2;
+    const int ty = (top ? top->homeY : to->y()) + CARD_HEIGHT / 2;
+    const int rx = tx - (CARD_WIDTH / 2 + c->x - px);
+    const int ry = ty - (CARD_HEIGHT / 2 + c->y - py);
+    game.onDrag(px, py);
+    game.onPress(px, py);
+    game.onDrag(rx, ry);
+    game.onRelease(rx, ry);
+    game.onDrag(rx, ry);
+}
+
+// Clicks the stock as a player does.
+void clickStock(KlondikeGame& game) {
+    game.onPress(game.stock()->x() + 20, game.stock()->y() + 20);
+    game.onRelease(game.stock()->x() + 20, game.stock()->y() + 20);
+}
+
+// A simple player that asks only the game's own move test and plays with the
+// pointer: cards up to the
+// foundations first, then tableau runs that uncover a card, then the waste
+// card onto the tableau, then the stock.
+class GreedyPlayer {
+public:
+    explicit GreedyPlayer(KlondikeGame& game) : game_(game) {}
+
+    // Plays until nothing is left to do; true when the game is won.
+    bool play(int maxSteps = 2000) {
+        for (int step = 0; step < maxSteps && !game_.isWon(); ++step)
+            if (!stepOnce()) break;
+        return game_.isWon();
+    }
+
+private:
+    Pile* wasteTop() const {
+        if (game_.drawWaste()->count() > 0) return game_.drawWaste();
+        if (game_.restWaste()->count() > 0) return game_.restWaste();
+        return nullptr;
+    }
+    bool tryMove(Pile* from, int index, Pile* to) {
+        if (!game_.canMove(from, to, index)) return false;
+        const int before = game_.moves();
+        drag(game_, from, index, to);
+        finish(game_);
+        // The drag must have made exactly this move.
+        EXPECT_EQ(game_.moves(), before + 1);
+        return game_.moves() == before + 1;
+    }
+    bool stepOnce() {
+        std::vector<Pile*> sources;
+        for (int i = 0; i < 7; ++i)
+            sources.push_back(game_.tableau(i));
+        if (Pile* w = wasteTop()) sources.push_back(w);
+        for (Pile* from : sources)
+            for (int f = 0; f < 4; ++f)
+                if (from->count() > 0 && tryMove(from, from->count() - 1, game_.foundation(f)))
+                    return true;
+        for (int i = 0; i < 7; ++i) {
+            Pile* from = game_.tableau(i);
+            const int base = firstFaceUp(from);
+            if (base < 0) continue;
+            for (int j = 0; j < 7; ++j) {
+                Pile* to = game_.tableau(j);
+                if (to == from || (base == 0 && to->count() == 0)) continue;
+                if (tryMove(from, base, to)) return true;
+            }
+        }
+        if (Pile* w = wasteTop())
+            for (int j = 0; j < 7; ++j)
+                if (tryMove(w, w->count() - 1, game_.tableau(j))) return true;
+        const int before = game_.moves();
+        clickStock(game_);
+        return game_.moves() == before + 1;
+    }
+
+    KlondikeGame& game_;
+};
+
+class KlondikeTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+};
+
+// Piles as text, in list order: F0..F3, T0..T6, W1, W2, S.
+std::vector<std::string> piles(const Game& game) {
+    std::vector<std::string> out;
+    for (int i = 0; i < game.pileCount(); ++i)
+        out.push_back(describe(game.pileAt(i)));
+    return out;
+}
+
+// A position given as the foundations, the tableau, W1, W2 and the stock.
+std::vector<std::string> position(std::vector<std::string> foundations,
+                                  std::vector<std::string> tableau, std::string w1 = "",
+                                  std::string w2 = "", std::string stock = "") {
+    foundations.resize(4);
+    tableau.resize(7);
+    std::vector<std::string> all = foundations;
+    all.insert(all.end(), tableau.begin(), tableau.end());
+    all.push_back(w1);
+    all.push_back(w2);
+    all.push_back(stock);
+    return all;
+}
+
+} // namespace
+
+TEST_F(KlondikeTest, TableLayout) {
+    KlondikeGame game(3);
+    EXPECT_EQ(CARD_WIDTH, 88);
+    EXPECT_EQ(CARD_HEIGHT, 110);
+    ASSERT_EQ(game.pileCount(), 14);
+    struct Expect {
+        int index, x, y, dealCount, fan, faceUp, faceDown;
+        bool draggable, outline, runs;
+    };
+    const Expect table[] = {
+        {F0, 275, 332, 0, FAN_DOWN, 0, 0, false, true, false},
+        {F0 + 3, 545, 332, 0, FAN_DOWN, 0, 0, false, true, false},
+        {T0, 5, 220, 1, FAN_DOWN, 4864, 2560, true, false, true},
+        {T0 + 6, 545, 220, 7, FAN_DOWN, 4864, 2560, true, false, true},
+        {W1, 115, 332, 0, FAN_RIGHT, 5632, 5632, true, false, false},
+        {W2, 115, 332, 0, FAN_DOWN, 0, 0, true, false, false},
+        {S, 5, 332, 24, FAN_RIGHT, 0, 128, true, false, false},
+    };
+    for (const Expect& e : table) {
+        const Pile* p = game.pileAt(e.index);
+        EXPECT_EQ(p->x(), e.x) << e.index;
+        EXPECT_EQ(p->y(), e.y) << e.index;
+        EXPECT_EQ(p->dealCount(), e.dealCount) << e.index;
+        EXPECT_EQ(p->fanDirection(), e.fan) << e.index;
+        EXPECT_EQ(p->faceUpOffset(), e.faceUp) << e.index;
+        EXPECT_EQ(p->faceDownOffset(), e.faceDown) << e.index;
+        EXPECT_EQ(p->draggable(), e.draggable) << e.index;
+        EXPECT_EQ(p->showOutline(), e.outline) << e.index;
+        EXPECT_EQ(p->acceptsRuns(), e.runs) << e.index;
+    }
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(game.tableau(i), game.pileAt(T0 + i));
+        EXPECT_EQ(game.tableau(i)->x(), 5 + 90 * i);
+        EXPECT_TRUE(game.tableau(i)->pickFromMiddle());
+        EXPECT_EQ(game.tableau(i)->faceDownCount(), i);
+    }
+    EXPECT_EQ(game.drawWaste()->maxCards(), 3);
+    EXPECT_EQ(game.restWaste()->coverPiles().size(), 1u);
+    EXPECT_EQ(game.restWaste()->coverPiles()[0], game.drawWaste());
+    EXPECT_EQ(game.stock()->drawWaste(), game.drawWaste());
+    EXPECT_EQ(game.stock()->restWaste(), game.restWaste());
+    EXPECT_EQ(game.stock()->redealLimit(), 2);
+    EXPECT_TRUE(game.runPicking());
+    KlondikeGame one(1);
+    EXPECT_EQ(one.stock()->redealLimit(), 0);
+    EXPECT_EQ(one.stock()->drawCount(), 1);
+    EXPECT_EQ(one.drawWaste()->maxCards(), 1);
+}
+
+TEST_F(KlondikeTest, DealsPassByPass) {
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 8);
+    Deck* deck = game.deck();
+    for (int i = 0; i < 7; ++i) {
+        const Pile* t = game.tableau(i);
+        ASSERT_EQ(t->count(), i + 1);
+        for (int k = 0; k <= i; ++k)
+            EXPECT_EQ(t->cardAt(k)->faceDown, k < i) << i << "," << k;
+    }
+    // First pass: T0..T6 take cards 0..6, the stock card 7; the second pass
+    // starts at T1 with card 8; the last tableau card (T6's seventh) is 33.
+    EXPECT_EQ(game.tableau(0)->cardAt(0), deck->cardAt(0));
+    EXPECT_EQ(game.tableau(6)->cardAt(0), deck->cardAt(6));
+    EXPECT_EQ(game.stock()->cardAt(0), deck->cardAt(7));
+    EXPECT_EQ(game.tableau(1)->cardAt(1), deck->cardAt(8));
+    EXPECT_EQ(game.tableau(6)->cardAt(6), deck->cardAt(33));
+    EXPECT_EQ(game.stock()->cardAt(23), deck->cardAt(51));
+    EXPECT_EQ(game.stock()->count(), 24);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_TRUE(game.stock()->cardAt(i)->faceDown);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(game.foundation(f)->count(), 0);
+    EXPECT_EQ(game.drawWaste()->count() + game.restWaste()->count(), 0);
+    // Tableau fans: 10 units per face-down card, then the face-up card.
+    EXPECT_EQ(game.tableau(6)->cardAt(6)->y, 220 - 60);
+    EXPECT_EQ(game.moves(), 0);
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(KlondikeTest, DrawOneIsASinglePass) {
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 5);
+    for (int i = 0; i < 24; ++i)
+        clickStock(game);
+    EXPECT_EQ(game.stock()->count(), 0);
+    EXPECT_EQ(game.drawWaste()->count(), 1);
+    EXPECT_EQ(game.restWaste()->count(), 23);
+    EXPECT_EQ(game.moves(), 24);
+    EXPECT_FALSE(game.stock()->canRedeal());
+    const auto before = piles(game);
+    clickStock(game);
+    EXPECT_EQ(piles(game), before);
+    EXPECT_EQ(game.moves(), 24);
+}
+
+TEST_F(KlondikeTest, DrawThreeHasThreePasses) {
+    KlondikeGame game(3);
+    game.newDeal(DEAL_NUMBER, 5);
+    const std::string stockAtStart = describe(game.stock());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < 8; ++i)
+            clickStock(game);
+        EXPECT_EQ(game.stock()->count(), 0);
+        EXPECT_EQ(describe(game.drawWaste()).size(), 8u); // three cards shown
+        if (pass < 2) {
+            EXPECT_TRUE(game.stock()->canRedeal());
+            clickStock(game);
+            EXPECT_EQ(describe(game.stock()), stockAtStart);
+        }
+    }
+    EXPECT_FALSE(game.stock()->canRedeal());
+    EXPECT_EQ(game.stock()->redealsDone(), 2);
+    const int moves = game.moves();
+    clickStock(game);
+    EXPECT_EQ(game.moves(), moves);
+}
+
+TEST_F(KlondikeTest, DrawThreeWithTwoLeftTurnsTwo) {
+    KlondikeGame game(3);
+    game.newDeal(DEAL_NUMBER, 1);
+    ASSERT_EQ(setTable(game, position({}, {"KS"}, "5H 6C 7D", "2C", "9D# TS#")), -1);
+    clickStock(game);
+    EXPECT_EQ(describe(game.drawWaste()), "TS 9D");
+    EXPECT_EQ(describe(game.restWaste()), "2C 5H 6C 7D");
+    EXPECT_EQ(game.stock()->count(), 0);
+}
+
+TEST_F(KlondikeTest, OnlyAKingRunGoesToAnEmptyColumn) {
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 1);
+    ASSERT_EQ(setTable(game, position({}, {"", "4C# KH QS", "3D# QH JC"})), -1);
+    Pile* empty = game.tableau(0);
+    EXPECT_FALSE(game.canMove(game.tableau(2), empty, 1));
+    drag(game, game.tableau(2), 1, empty);
+    finish(game);
+    EXPECT_EQ(describe(empty), "");
+    drag(game, game.tableau(1), 1, empty);
+    finish(game);
+    EXPECT_EQ(describe(empty), "KH QS");
+    EXPECT_EQ(describe(game.tableau(1)), "4C");
+    EXPECT_EQ(game.moves(), 1);
+}
+
+TEST_F(KlondikeTest, FoundationsTakeOnlySingleTopCards) {
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 1);
+    ASSERT_EQ(setTable(game, position({"AC"}, {"8H# 2C 9D"}, "3C")), -1);
+    Pile* t0 = game.tableau(0);
+    Pile* f0 = game.foundation(0);
+    // A run whose lowest card fits the foundation is refused there.
+    EXPECT_FALSE(game.canMove(t0, f0, 1));
+    drag(game, t0, 1, f0);
+    finish(game);
+    EXPECT_EQ(describe(f0), "AC");
+    EXPECT_EQ(describe(t0), "8H# 2C 9D");
+    // Nothing can be dropped on the waste or the stock.
+    EXPECT_FALSE(game.canMove(t0, game.drawWaste(), 2));
+    EXPECT_FALSE(game.canMove(t0, game.restWaste(), 2));
+    EXPECT_FALSE(game.canMove(t0, game.stock(), 2));
+    // Cards never leave a foundation.
+    int index = -1;
+    EXPECT_TRUE(f0->pickAt(f0->x() + 20, f0->y() + 20, true, index));
+    game.onPress(f0->x() + 20, f0->y() + 20);
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+}
+
+TEST_F(KlondikeTest, RestWasteIsCoveredWhileTheDrawWasteHoldsCards) {
+    KlondikeGame game(3);
+    game.newDeal(DEAL_NUMBER, 1);
+    ASSERT_EQ(setTable(game, position({}, {"5S"}, "9C", "6D 4H", "AC#")), -1);
+    Pile* w2 = game.restWaste();
+    const int x = w2->x() + 20;
+    const int y = w2->y() + 20;
+    int index = -1;
+    // W2's top card lies right under W1's card: the press finds W1.
+    EXPECT_FALSE(w2->pickAt(x, y, true, index));
+    game.onPress(x, y);
+    EXPECT_EQ(game.pickedPile(), game.drawWaste());
+    game.onRelease(x, y);
+    game.onPress(700, 0);
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+    // Once W1 is empty W2's top card is playable.
+    ASSERT_EQ(setTable(game, position({}, {"5S"}, "", "6D 4H", "AC#")), -1);
+    EXPECT_TRUE(w2->pickAt(x, y, true, index));
+    drag(game, w2, 1, game.tableau(0));
+    finish(game);
+    EXPECT_EQ(describe(game.tableau(0)), "5S 4H");
+    EXPECT_EQ(describe(w2), "6D");
+}
+
+TEST_F(KlondikeTest, ExposedCardTurnsUpBeforeAutomaticPlayAndUndoTurnsItBack) {
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 1);
+    ASSERT_EQ(setTable(game, position({}, {"", "AD# 9H", "TC"})), -1);
+    drag(game, game.tableau(1), 1, game.tableau(2));
+    ASSERT_TRUE(game.isAnimating());
+    EXPECT_EQ(describe(game.tableau(1)), "AD");
+    finish(game);
+    EXPECT_EQ(describe(game.foundation(0)), "AD");
+    EXPECT_EQ(describe(game.tableau(1)), "");
+    EXPECT_EQ(describe(game.tableau(2)), "TC 9H");
+    EXPECT_EQ(game.moves(), 1);
+    game.undo();
+    EXPECT_EQ(describe(game.tableau(1)), "AD# 9H");
+    EXPECT_EQ(describe(game.tableau(2)), "TC");
+    EXPECT_EQ(describe(game.foundation(0)), "");
+    EXPECT_EQ(game.moves(), 2);
+    EXPECT_FALSE(game.canUndo());
+}
+
+TEST_F(KlondikeTest, AutomaticPlayTakesSafeTableauCardsOnly) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> foundations;
+        bool twoOnWaste;
+        bool goesUp;
+    };
+    const Case cases[] = {
+        {"both black aces", {"AC", "AS", "AH"}, false, true},
+        {"one black ace", {"AC", "AH"}, false, false},
+        {"on W1", {"AC", "AS", "AH"}, true, false},
+    };
+    for (const Case& c : cases) {
+        KlondikeGame game(1);
+        game.newDeal(DEAL_NUMBER, 1);
+        const std::string two = "2H";
+        ASSERT_EQ(setTable(game, position(c.foundations,
+                                          {c.twoOnWaste ? "" : "KC " + two, "", "9C", "TD"},
+                                          c.twoOnWaste ? two : "")),
+                  -1);
+        // Any player move starts the automatic play.
+        drag(game, game.tableau(2), 0, game.tableau(3));
+        finish(game);
+        ASSERT_EQ(describe(game.tableau(3)), "TD 9C") << c.what;
+        int heartsOnFoundations = 0;
+        for (int f = 0; f < 4; ++f)
+            heartsOnFoundations += game.foundation(f)->count();
+        EXPECT_EQ(heartsOnFoundations == int(c.foundations.size()) + 1, c.goesUp) << c.what;
+    }
+}
+
+TEST_F(KlondikeTest, SaveAndLoadRoundTrip) {
+    KlondikeGame a(3);
+    a.newDeal(DEAL_NUMBER, 4242);
+    uint8_t fresh[SAVE_TEST_SIZE] = {};
+    const int n = a.save(fresh, SAVE_TEST_SIZE);
+    EXPECT_EQ(n, 14 + 52 + 1 + 6);
+    KlondikeGame b(3);
+    b.newDeal(DEAL_NUMBER, 1);
+    EXPECT_EQ(b.load(fresh, SAVE_TEST_SIZE), n);
+    EXPECT_EQ(piles(b), piles(a));
+    EXPECT_EQ(b.deck()->dealNumber(), 4242u);
+
+    // Mid-game: two redeals, some moves, some time.
+    FakeClock::now = 10;
+    a.startClock();
+    for (int i = 0; i < 18; ++i)
+        clickStock(a);
+    GreedyPlayer(a).play(30);
+    FakeClock::now += 95;
+    uint8_t played[SAVE_TEST_SIZE] = {};
+    const int m = a.save(played, SAVE_TEST_SIZE);
+    KlondikeGame c(3);
+    c.newDeal(DEAL_RANDOM, 0);
+    EXPECT_EQ(c.load(played, SAVE_TEST_SIZE), m);
+    EXPECT_EQ(piles(c), piles(a));
+    EXPECT_EQ(c.stock()->redealsDone(), 2);
+    EXPECT_EQ(c.moves(), a.moves());
+    EXPECT_EQ(c.elapsedSeconds(), 95);
+    EXPECT_FALSE(c.canUndo());
+    // Play goes on the same way in both.
+    clickStock(a);
+    clickStock(c);
+    EXPECT_EQ(piles(c), piles(a));
+}
+
+TEST_F(KlondikeTest, FullWinOfAChosenDeal) {
+    // Found by running the greedy player over the first deal numbers.
+    KlondikeGame game(1);
+    game.newDeal(DEAL_NUMBER, 114);
+    FakeClock::now = 100;
+    game.startClock();
+    EXPECT_TRUE(GreedyPlayer(game).play());
+    ASSERT_TRUE(game.isWon());
+    for (int f = 0; f < 4; ++f) {
+        const Pile* p = game.foundation(f);
+        ASSERT_EQ(p->count(), 13);
+        for (int r = 0; r < 13; ++r) {
+            EXPECT_EQ(p->cardAt(r)->rank, r + 1);
+            EXPECT_EQ(p->cardAt(r)->suit, p->cardAt(0)->suit);
+        }
+    }
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(game.tableau(i)->count(), 0);
+    EXPECT_EQ(game.stock()->count() + game.drawWaste()->count() + game.restWaste()->count(), 0);
+    // Undo takes the last move back and the game is no longer won.
+    game.undo();
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(KlondikeTest, ThreeCardWinToo) {
+    KlondikeGame game(3);
+    game.newDeal(DEAL_NUMBER, 1);
+    EXPECT_TRUE(GreedyPlayer(game).play());
+}
