@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/pair_game.h"
 #include "host/catalogue.h"
 #include "host/host_ui.h"
 #include "host/registry_store.h"
@@ -61,13 +62,17 @@ std::vector<int> deckKinds(const Game& game) {
     return kinds;
 }
 
-// Cards never leave the table: every move takes them from one pile to
-// another. So a table read from a saved game belongs to this game only when
-// it holds as many cards as the freshly dealt table and no card more often
-// than the deck has it. A table of another game type, or one cut short and
-// padded with empty piles, fails this.
-bool fitsGame(const TableCards& loaded, int freshTotal, const std::vector<int>& inDeck) {
-    if (!loaded.valid || loaded.total != freshTotal) return false;
+// Cards never leave the table except in the pair-removal games: every move
+// takes them from one pile to another. So a table read from a saved game
+// belongs to this game only when it holds as many cards as the freshly dealt
+// table (for a pair-removal game: at least one and no more) and no card more
+// often than the deck has it. A table of another game type, or one cut short
+// and padded with empty piles, fails this.
+bool fitsGame(const TableCards& loaded, int freshTotal, const std::vector<int>& inDeck,
+              bool removesCards) {
+    if (!loaded.valid) return false;
+    if (removesCards ? loaded.total < 1 || loaded.total > freshTotal : loaded.total != freshTotal)
+        return false;
     for (int k = 0; k < CARD_KINDS; ++k)
         if (loaded.kinds[size_t(k)] > inDeck[size_t(k)]) return false;
     return true;
@@ -291,7 +296,8 @@ void GameHost::restoreSavedGame() {
     const std::vector<int> inDeck = deckKinds(*game_);
 
     int position = game_->load(savedGame_.data(), SAVED_GAME_SIZE);
-    if (position != -2 && !fitsGame(tableCards(*game_), freshTotal, inDeck)) {
+    const bool cardsLeaveTable = dynamic_cast<const PairGame*>(game_.get()) != nullptr;
+    if (position != -2 && !fitsGame(tableCards(*game_), freshTotal, inDeck, cardsLeaveTable)) {
         game_->load(previous.data(), previousSize);
         position = -2;
     }

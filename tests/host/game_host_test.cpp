@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 
 #include "host/registry_store.h"
 #include "host_fixture.h"
@@ -561,5 +562,93 @@ TEST_F(HostTest, AfterDestroyingTheSwitcherTheHostStillStoresTheGame) {
     EXPECT_EQ(store.texts[GAME_TYPE_VALUE], "1");
     EXPECT_EQ(store.bytes[GAME_STATE_VALUE].size(), size_t(SAVED_GAME_SIZE));
 }
+
+} // namespace
+
+namespace {
+
+void topCentre(const Pile* pile, int& x, int& y) {
+    const int n = pile->count();
+    const Card* top = n > 0 ? pile->cardAt(n - 1) : nullptr;
+    x = (top ? top->x : pile->x()) + CARD_WIDTH / 2;
+    y = (top ? top->y : pile->y()) + CARD_HEIGHT / 2;
+}
+
+// Clicks on the top card (or the place) of a pile.
+void clickPile(HostTest& test, const Pile* pile, void (*click)(int, int)) {
+    (void)test;
+    const int n = pile->count();
+    const Card* top = n > 0 ? pile->cardAt(n - 1) : nullptr;
+    if (top)
+        click(top->x + CARD_WIDTH / 2, top->y + CARD_HEIGHT / 2);
+    else
+        click(pile->x() + CARD_WIDTH / 2, pile->y() + CARD_HEIGHT / 2);
+}
+
+class EveryGameTest : public HostTest, public ::testing::WithParamInterface<int> {
+protected:
+    static void click(int x, int y) {
+        clickAt(x, y);
+        finishAnimation();
+    }
+};
+
+// Every game keeps all its cards on the table while it is played, so a game
+// left after some play comes back whole at the next start.
+TEST_P(EveryGameTest, ComesBackAfterPlayAndRestart) {
+    const int type = GetParam();
+    if (!isGameTypeBuilt(type)) GTEST_SKIP() << "not built";
+    store.texts[GAME_TYPE_VALUE] = std::to_string(type);
+    GameHost& host = startHost();
+    ui.gameOverAnswer = 0;
+    ui.dealAnswer = 1;
+    ui.dealToEnter = 1000 + type;
+    host.chooseDealNumber();
+    uint32_t seed = 12345u + uint32_t(type);
+    for (int i = 0; i < 200; ++i) {
+        Game* game = host.game();
+        seed = seed * 1103515245u + 12345u;
+        const Pile* from = game->pileAt(int((seed >> 16) % uint32_t(game->pileCount())));
+        seed = seed * 1103515245u + 12345u;
+        const Pile* to = game->pileAt(int((seed >> 16) % uint32_t(game->pileCount())));
+        if (i % 3 == 0) {
+            clickPile(*this, from, click);
+        } else {
+            // A drag from one pile's top card to another's.
+            int x = 0, y = 0;
+            topCentre(from, x, y);
+            pointAt(x, y);
+            InputRouter::instance().leftPressed();
+            frame();
+            topCentre(to, x, y);
+            pointAt(x, y);
+            frame();
+            InputRouter::instance().buttonReleased();
+            frame();
+            finishAnimation();
+        }
+    }
+    Statistics::instance().recordWin(9);
+    host.saveSettings();
+    const std::vector<uint8_t> table = tableBytes(*host.game());
+    const int moves = host.game()->moves();
+    EXPECT_GT(moves, 0) << "the play made no move";
+
+    dropSingletons();
+    GameHost& again = startHost();
+    EXPECT_EQ(again.gameType(), type);
+    EXPECT_EQ(tableBytes(*again.game()), table);
+    EXPECT_EQ(again.game()->moves(), moves);
+    EXPECT_EQ(Statistics::instance().gamesWon(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EveryGameTest, ::testing::Range(0, GAME_TYPE_COUNT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = GAME_TYPE_NAMES[info.param];
+                             std::string out;
+                             for (char c : name)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+                             return out;
+                         });
 
 } // namespace
