@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "display/raster.h"
+
+namespace {
+
+int red(uint32_t p) {
+    return int(p >> 16 & 0xFF);
+}
+
+// A horizontal ramp of grey levels 0, 10, 20, ... so stretching shows up.
+Raster ramp(int w, int h) {
+    Raster r(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = uint32_t(x * 10);
+            r.setPixel(x, y, v << 16 | v << 8 | v);
+        }
+    return r;
+}
+
+TEST(RasterFill, FillsOnlyTheRectanglePartInsideTheRaster) {
+    Raster r(10, 8, 0x111111);
+    r.fillRect({-5, 6, 3, 20}, 0xABCDEF);
+    EXPECT_EQ(r.pixel(0, 6), 0xABCDEFu);
+    EXPECT_EQ(r.pixel(2, 7), 0xABCDEFu);
+    EXPECT_EQ(r.pixel(3, 7), 0x111111u);
+    EXPECT_EQ(r.pixel(0, 5), 0x111111u);
+    r.fillRect({20, 20, 30, 30}, 0); // wholly outside: nothing
+    r.fill(0x222222);
+    EXPECT_EQ(r.pixel(9, 0), 0x222222u);
+}
+
+TEST(StretchBlit, SameSizeCopiesExactlyAndKeyLeavesOnlyPureWhite) {
+    Raster src(3, 1);
+    src.setPixel(0, 0, 0xFFFFFF);
+    src.setPixel(1, 0, 0xFFFFFE); // near white is a colour
+    src.setPixel(2, 0, 0x123456);
+    Raster plain(3, 1, 0x000000), keyed(3, 1, 0x000000);
+    ASSERT_TRUE(stretchBlit(plain, {0, 0, 3, 1}, src, {0, 0, 3, 1}));
+    ASSERT_TRUE(stretchBlit(keyed, {0, 0, 3, 1}, src, {0, 0, 3, 1}, BLIT_COLOR_KEY));
+    EXPECT_EQ(plain.pixels(), src.pixels());
+    EXPECT_EQ(keyed.pixel(0, 0), 0x000000u);
+    EXPECT_EQ(keyed.pixel(1, 0), 0xFFFFFEu);
+    EXPECT_EQ(keyed.pixel(2, 0), 0x123456u);
+}
+
+TEST(StretchBlit, TurnedCopyIsAHalfTurnNotAMirror) {
+    Raster src(2, 2);
+    src.setPixel(0, 0, 1);
+    src.setPixel(1, 0, 2);
+    src.setPixel(0, 1, 3);
+    src.setPixel(1, 1, 4);
+    Raster dst(2, 2);
+    ASSERT_TRUE(stretchBlit(dst, {0, 0, 2, 2}, src, {0, 0, 2, 2}, BLIT_TURNED));
+    EXPECT_EQ(dst.pixel(0, 0), 4u);
+    EXPECT_EQ(dst.pixel(1, 0), 3u);
+    EXPECT_EQ(dst.pixel(0, 1), 2u);
+    EXPECT_EQ(dst.pixel(1, 1), 1u);
+}
+
+TEST(StretchBlit, StretchedCopyFillsTheDestinationExactly) {
+    // Shrinking and enlarging both cover exactly the destination rectangle.
+    for (const Rect dest : {Rect{3, 2, 9, 5}, Rect{1, 1, 19, 11}}) {
+        Raster src(8, 4, 0x336699), dst(20, 12, 0);
+        ASSERT_TRUE(stretchBlit(dst, dest, src, src.bounds()));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside =
+                    x >= dest.left && x < dest.right && y >= dest.top && y < dest.bottom;
+                EXPECT_EQ(dst.pixel(x, y), inside ? 0x336699u : 0u) << x << "," << y;
+            }
+    }
+}
+
+TEST(StretchBlit, ShrinkAveragesAreasAndEnlargeInterpolates) {
+    // Halving averages pixel pairs: (0,10) -> 5, (20,30) -> 25, ...
+    Raster src = ramp(8, 1), half(4, 1);
+    ASSERT_TRUE(stretchBlit(half, half.bounds(), src, src.bounds()));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(red(half.pixel(x, 0)), 20 * x + 5);
+
+    // Enlarging four times gives a smooth, rising ramp with no repeated
+    // steps of nearest-neighbour copying in its middle.
+    Raster big(32, 1);
+    ASSERT_TRUE(stretchBlit(big, big.bounds(), src, src.bounds()));
+    for (int x = 3; x < 28; ++x)
+        EXPECT_GT(red(big.pixel(x, 0)), red(big.pixel(x - 1, 0))) << x;
+    EXPECT_EQ(red(big.pixel(0, 0)), 0);
+    EXPECT_EQ(red(big.pixel(31, 0)), 70);
+}
+
+TEST(StretchBlit, ClippedDestinationCutsTheSourceInProportion) {
+    // The source is stretched 2x; a destination half outside the target
+    // shows the second half of the source in the visible part.
+    Raster src = ramp(4, 1), dst(4, 1, 0xFF0000);
+    ASSERT_TRUE(stretchBlit(dst, {-4, 0, 4, 1}, src, src.bounds()));
+    Raster full(8, 1);
+    stretchBlit(full, full.bounds(), src, src.bounds());
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(dst.pixel(x, 0), full.pixel(x + 4, 0));
+    // Turned and clipped: the visible part is the turned copy's part.
+    Raster turnedFull(8, 1), turnedClip(4, 1);
+    stretchBlit(turnedFull, turnedFull.bounds(), src, src.bounds(), BLIT_TURNED);
+    stretchBlit(turnedClip, {-4, 0, 4, 1}, src, src.bounds(), BLIT_TURNED);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(turnedClip.pixel(x, 0), turnedFull.pixel(x + 4, 0));
+}
+
+TEST(StretchBlit, KeyedEdgesBlendWithTheTargetInsteadOfTurningWhite) {
+    // A dark pixel next to white, shrunk to one pixel over a green target:
+    // the result mixes dark and green, never lightens toward white.
+    Raster src(2, 1);
+    src.setPixel(0, 0, 0x000000);
+    src.setPixel(1, 0, KEY_COLOR);
+    Raster dst(1, 1, 0x00C800);
+    ASSERT_TRUE(stretchBlit(dst, {0, 0, 1, 1}, src, src.bounds(), BLIT_COLOR_KEY));
+    EXPECT_EQ(dst.pixel(0, 0), 0x006400u);
+    // Wholly white source leaves the target alone at any scale.
+    Raster white(5, 5, KEY_COLOR), target(3, 7, 0x123456);
+    ASSERT_TRUE(stretchBlit(target, target.bounds(), white, white.bounds(), BLIT_COLOR_KEY));
+    for (uint32_t p : target.pixels())
+        EXPECT_EQ(p, 0x123456u);
+}
+
+TEST(StretchBlit, RefusesEmptyRectanglesAndSourcesOutsideTheSource) {
+    Raster src(4, 4, 1), dst(4, 4, 0);
+    EXPECT_FALSE(stretchBlit(dst, {0, 0, 0, 4}, src, src.bounds()));
+    EXPECT_FALSE(stretchBlit(dst, dst.bounds(), src, {2, 2, 2, 3}));
+    EXPECT_FALSE(stretchBlit(dst, dst.bounds(), src, {-1, 0, 4, 4}));
+    EXPECT_FALSE(stretchBlit(dst, dst.bounds(), src, {0, 0, 5, 4}));
+    for (uint32_t p : dst.pixels())
+        EXPECT_EQ(p, 0u);
+    // A destination wholly outside the target is not an error: nothing shows.
+    EXPECT_TRUE(stretchBlit(dst, {10, 10, 20, 20}, src, src.bounds()));
+}
+
+} // namespace
