@@ -1,0 +1,469 @@
+#include "games/spider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pile indexes in the game's list order.
+constexpr int F0 = 0; // foundations F0..F7
+constexpr int T0 = 8; // tableau T0..T9
+constexpr int S = 18; // the stock
+constexpr int PILE_COUNT = 19;
+
+// A card in the saved-game byte form.
+constexpr uint8_t card(int suit, int rank, bool faceDown = false) {
+    return uint8_t((faceDown ? 64 : 0) + suit * 13 + rank);
+}
+
+using Table = std::map<int, std::vector<uint8_t>>;
+
+// Puts exactly the given cards on the table (every other pile empty).
+void setTable(Game& game, const Table& table) {
+    std::vector<uint8_t> buf;
+    for (int p = 0; p < game.pileCount(); ++p) {
+        auto it = table.find(p);
+        const std::vector<uint8_t> cards = it == table.end() ? std::vector<uint8_t>{} : it->second;
+        buf.push_back(uint8_t(cards.size()));
+        buf.insert(buf.end(), cards.begin(), cards.end());
+    }
+    buf.insert(buf.end(), {0, 0, 0, 0, 0, 0});
+    ASSERT_NE(game.load(buf.data(), int(buf.size())), -2);
+}
+
+// The run from rank `high` down to rank `low` of one suit.
+std::vector<uint8_t> run(int suit, int high, int low) {
+    std::vector<uint8_t> out;
+    for (int r = high; r >= low; --r)
+        out.push_back(card(suit, r));
+    return out;
+}
+
+void finishMoves(Game& game) {
+    for (int guard = 0; game.isAnimating() && guard < 1000; ++guard)
+        game.advance(0.05f);
+}
+
+// A point on the visible part of the card at index (the strip above the next card).
+void pressPoint(const Pile* pile, int index, int& x, int& y) {
+    const Card* c = pile->cardAt(index);
+    x = c->homeX + CARD_WIDTH / 2;
+    y = c->homeY + CARD_HEIGHT - 3;
+}
+
+bool lifts(Game& game, Pile* pile, int index) {
+    int x, y;
+    pressPoint(pile, index, x, y);
+    game.onPress(x, y);
+    const bool held = game.dragState() == DRAG_HELD && game.pickedIndex() == index;
+    game.onRelease(x, y);
+    game.onPress(630, 5); // a click on empty table drops a selection
+    return held;
+}
+
+// Drags the card at index of from (with the run above it) so that its centre
+// lands on to, as the pointer would. Returns whether the game picked it up.
+bool drag(Game& game, Pile* from, int index, Pile* to) {
+    int px, py;
+    pressPoint(from, index, px, py);
+    game.onPress(px, py);
+    if (game.dragState() != DRAG_HELD || game.pickedIndex() != index) return false;
+    const Card* target = to->topCard();
+    const int dx = target ? target->homeX + CARD_WIDTH / 2 : to->x() + CARD_WIDTH / 2;
+    const int dy = target ? target->homeY + CARD_HEIGHT / 2 : to->y() + CARD_HEIGHT / 2;
+    const Card* picked = from->cardAt(index);
+    const int rx = dx - (CARD_WIDTH / 2 + picked->homeX - px);
+    const int ry = dy - (CARD_HEIGHT / 2 + picked->homeY - py);
+    game.onDrag(rx, ry);
+    game.onRelease(rx, ry);
+    finishMoves(game);
+    return true;
+}
+
+void clickStock(SpiderGame& game) {
+    game.onPress(game.stock()->x() + CARD_WIDTH / 2, game.stock()->y() + CARD_HEIGHT / 2);
+    game.onRelease(game.stock()->x() + CARD_WIDTH / 2, game.stock()->y() + CARD_HEIGHT / 2);
+}
+
+std::vector<uint8_t> codes(const Pile* pile) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < pile->count(); ++i)
+        out.push_back(pile->cardAt(i)->code());
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> tableCodes(const Game& game) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int p = 0; p < game.pileCount(); ++p)
+        out.push_back(codes(game.pileAt(p)));
+    return out;
+}
+
+class SpiderStrength : public ::testing::TestWithParam<int> {};
+
+TEST_P(SpiderStrength, LayoutDealAndSuits) {
+    const int suits = GetParam();
+    SpiderGame game(suits);
+    EXPECT_EQ(CARD_WIDTH, 62);
+    EXPECT_EQ(CARD_HEIGHT, 78);
+    ASSERT_EQ(game.pileCount(), PILE_COUNT);
+    game.newDeal(DEAL_NUMBER, 4242);
+
+    std::map<std::pair<int, int>, int> perCard; // (suit, rank) -> copies
+    int total = 0;
+    for (int k = 0; k < 8; ++k) {
+        BasicPile* f = game.foundation(k);
+        EXPECT_EQ(f, game.pileAt(F0 + k));
+        EXPECT_EQ(f->x(), 124 + 64 * k);
+        EXPECT_EQ(f->y(), 365);
+        EXPECT_FALSE(f->draggable());
+        EXPECT_TRUE(f->acceptsRuns());
+        EXPECT_EQ(f->count(), 0);
+    }
+    for (int i = 0; i < 10; ++i) {
+        BasicPile* t = game.tableau(i);
+        EXPECT_EQ(t, game.pileAt(T0 + i));
+        EXPECT_EQ(t->x(), 64 * i);
+        ASSERT_EQ(t->count(), i < 4 ? 6 : 5);
+        for (int k = 0; k < t->count(); ++k) {
+            const Card* c = t->cardAt(k);
+            EXPECT_EQ(c->faceDown, k < t->count() - 1) << "T" << i << " card " << k;
+            EXPECT_EQ(c->homeY, 262 - 4 * k); // face-down cards step 4 units
+            ++perCard[{c->suit, c->rank}];
+            ++total;
+        }
+    }
+    DealRowStock* stock = game.stock();
+    EXPECT_EQ(stock, game.pileAt(S));
+    EXPECT_EQ(stock->x(), 2);
+    EXPECT_EQ(stock->y(), 365);
+    ASSERT_EQ(stock->count(), 50);
+    for (int k = 0; k < stock->count(); ++k) {
+        EXPECT_TRUE(stock->cardAt(k)->faceDown);
+        ++perCard[{stock->cardAt(k)->suit, stock->cardAt(k)->rank}];
+        ++total;
+    }
+    EXPECT_EQ(total, 104);
+    // One suit: eight clubs of each rank; two: four clubs and four diamonds;
+    // four: two of every card.
+    ASSERT_EQ(perCard.size(), size_t(13 * suits));
+    for (const auto& [c, copies] : perCard) {
+        EXPECT_LT(c.first, suits == 2 ? 2 : suits);
+        EXPECT_EQ(copies, 8 / suits);
+    }
+    EXPECT_FALSE(game.isWon());
+}
+
+INSTANTIATE_TEST_SUITE_P(Suits, SpiderStrength, ::testing::Values(1, 2, 4));
+
+class SpiderTest : public ::testing::Test {
+protected:
+    SpiderGame game{4};
+    Pile* pile(int i) { return game.pileAt(i); }
+};
+
+TEST_F(SpiderTest, FoundationsTakeOnlyAWholeSuit) {
+    std::vector<uint8_t> twelve = run(HEARTS, KING, 2);
+    std::vector<uint8_t> thirteen = run(SPADES, KING, ACE);
+    std::vector<uint8_t> mixed = run(CLUBS, KING, ACE);
+    mixed[6] = card(DIAMONDS, 7);
+    setTable(game, {{T0, twelve},
+                    {T0 + 1, thirteen},
+                    {T0 + 2, {card(CLUBS, ACE)}},
+                    {T0 + 3, mixed},
+                    {F0 + 1, run(DIAMONDS, KING, ACE)}});
+    EXPECT_FALSE(game.canMove(pile(T0), pile(F0), 0));     // a run of 12
+    EXPECT_FALSE(game.canMove(pile(T0), pile(F0), 11));    // a single card
+    EXPECT_FALSE(game.canMove(pile(T0 + 2), pile(F0), 0)); // a lone ace
+    EXPECT_FALSE(game.canMove(pile(T0 + 3), pile(F0), 0)); // 13 cards of two suits
+    EXPECT_FALSE(lifts(game, pile(T0 + 3), 0));
+    EXPECT_TRUE(game.canMove(pile(T0 + 1), pile(F0), 0));
+    EXPECT_FALSE(game.canMove(pile(T0 + 1), pile(F0 + 1), 0)); // already full
+
+    ASSERT_TRUE(drag(game, pile(T0 + 1), 0, pile(F0 + 5)));
+    EXPECT_EQ(pile(F0 + 5)->count(), 13);
+    EXPECT_EQ(pile(T0 + 1)->count(), 0);
+    EXPECT_FALSE(lifts(game, pile(F0 + 5), 12)); // cards never leave a foundation
+}
+
+TEST_F(SpiderTest, OnlySameSuitRunsCanBeLifted) {
+    struct Case {
+        std::vector<uint8_t> cards;
+        int index;
+        bool lifts;
+    };
+    const Case cases[] = {
+        {{card(CLUBS, 8), card(CLUBS, 7), card(CLUBS, 6)}, 0, true},
+        {{card(CLUBS, 8), card(DIAMONDS, 7), card(CLUBS, 6)}, 0, false}, // mixed suits
+        {{card(CLUBS, 8), card(DIAMONDS, 7), card(CLUBS, 6)}, 1, false},
+        {{card(CLUBS, 8), card(DIAMONDS, 7), card(CLUBS, 6)}, 2, true}, // the top card alone
+        {{card(CLUBS, 8), card(CLUBS, 6)}, 0, false},                   // a gap
+        {{card(CLUBS, 6), card(CLUBS, 7)}, 0, false},                   // ascending
+        {{card(CLUBS, 9, true), card(CLUBS, 8), card(CLUBS, 7)}, 1, true},
+    };
+    for (const Case& c : cases) {
+        setTable(game, {{T0, c.cards}});
+        EXPECT_EQ(lifts(game, pile(T0), c.index), c.lifts) << "index " << c.index;
+    }
+}
+
+TEST_F(SpiderTest, RunsBuildDownRegardlessOfSuit) {
+    setTable(game, {{T0, {card(HEARTS, 10), card(DIAMONDS, 7), card(DIAMONDS, 6)}},
+                    {T0 + 1, {card(CLUBS, 8)}},
+                    {T0 + 2, {card(SPADES, 9)}}});
+    EXPECT_TRUE(game.canMove(pile(T0), pile(T0 + 1), 1));
+    EXPECT_FALSE(game.canMove(pile(T0), pile(T0 + 2), 1));
+    EXPECT_TRUE(game.canMove(pile(T0), pile(T0 + 3), 1)); // an empty column takes anything
+    ASSERT_TRUE(drag(game, pile(T0), 1, pile(T0 + 1)));
+    EXPECT_EQ(codes(pile(T0 + 1)).size(), 3u);
+    EXPECT_EQ(pile(T0)->count(), 1);
+}
+
+TEST_F(SpiderTest, MoveTurnsUpTheExposedCardAndUndoTurnsItBack) {
+    setTable(game, {{T0, {card(HEARTS, 4, true), card(SPADES, 5, true), card(CLUBS, 6)}},
+                    {T0 + 1, {card(CLUBS, 7)}}});
+    const auto before = tableCodes(game);
+    ASSERT_TRUE(drag(game, pile(T0), 2, pile(T0 + 1)));
+    EXPECT_FALSE(pile(T0)->cardAt(1)->faceDown);
+    EXPECT_TRUE(pile(T0)->cardAt(0)->faceDown);
+    EXPECT_EQ(game.moves(), 1);
+    game.undo();
+    EXPECT_EQ(tableCodes(game), before);
+    EXPECT_EQ(game.moves(), 2);
+}
+
+TEST_F(SpiderTest, StockDealsFiveRowsOntoEveryColumn) {
+    Table table;
+    for (int i = 0; i < 10; ++i)
+        if (i != 3) table[T0 + i] = {card(CLUBS, i + 1)};
+    for (int k = 0; k < 50; ++k)
+        table[S].push_back(card(k % 4, k % 13 + 1, true));
+    setTable(game, table);
+
+    std::vector<std::vector<std::vector<uint8_t>>> states{tableCodes(game)};
+    for (int row = 1; row <= 5; ++row) {
+        const Card* next = pile(S)->cardAt(pile(S)->count() - 1);
+        clickStock(game);
+        EXPECT_EQ(game.moves(), row);
+        EXPECT_EQ(pile(S)->count(), 50 - 10 * row);
+        EXPECT_EQ(pile(T0)->topCard(), next); // the stock's top card goes to T0 first
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(pile(T0 + i)->count(), (i == 3 ? 0 : 1) + row) << "T" << i;
+            EXPECT_FALSE(pile(T0 + i)->topCard()->faceDown);
+        }
+        states.push_back(tableCodes(game));
+    }
+    clickStock(game); // nothing left to deal
+    EXPECT_EQ(game.moves(), 5);
+    EXPECT_EQ(tableCodes(game), states.back());
+
+    for (int row = 5; row >= 1; --row) {
+        game.undo();
+        EXPECT_EQ(tableCodes(game), states[size_t(row - 1)]);
+    }
+}
+
+TEST_F(SpiderTest, WonWithEightFullFoundations) {
+    Table table;
+    for (int k = 0; k < 8; ++k)
+        table[F0 + k] = run(k % 4, KING, ACE);
+    setTable(game, table);
+    EXPECT_TRUE(game.isWon());
+    table[F0 + 7].pop_back();
+    table[T0] = {card(SPADES, ACE)};
+    setTable(game, table);
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST(SpiderSave, RoundTripKeepsFacesAndOrder) {
+    SpiderGame game(2);
+    game.newDeal(DEAL_NUMBER, 777);
+    clickStock(game);
+    uint8_t buf[2048] = {};
+    const int n = game.save(buf, int(sizeof buf));
+
+    SpiderGame other(2);
+    other.newDeal(DEAL_NUMBER, 1);
+    EXPECT_EQ(other.load(buf, n), -1);
+    EXPECT_EQ(tableCodes(other), tableCodes(game));
+    EXPECT_EQ(other.deck()->dealNumber(), 777u);
+    EXPECT_EQ(other.moves(), 1);
+    EXPECT_FALSE(other.canUndo());
+    // Play goes on from the restored table: the stock still deals four rows.
+    for (int row = 0; row < 5; ++row)
+        clickStock(other);
+    EXPECT_EQ(other.stock()->count(), 0);
+    EXPECT_EQ(other.moves(), 5);
+}
+
+// --- A full game won through the pointer -------------------------------------------------
+
+struct Step {
+    int from, index, to; // index -1: a click on the stock
+};
+
+// Plays a deal in stages: before each click on the stock, a best-first
+// search over the table moves (played through the game itself, going back
+// with load) looks for the best position it can reach, and play goes on
+// from there.
+class Solver {
+public:
+    explicit Solver(SpiderGame& g) : game(g) {}
+
+    // True when the game was won with at most budget positions examined per stage.
+    bool solve(int budget) {
+        for (;;) {
+            if (stage(budget)) return true;
+            if (game.stock()->count() == 0) return false;
+            game.stock()->doAction();
+            path.push_back({S, -1, -1});
+        }
+    }
+    std::vector<Step> path;
+
+private:
+    struct Node {
+        std::string bytes;
+        int parent;
+        Step step;
+    };
+    SpiderGame& game;
+    std::set<std::string> seen;
+    std::vector<Node> nodes;
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>>
+        queue;
+
+    // Searches the table moves from the current position; leaves the game in
+    // the best position found (or the won one) and appends the moves to it.
+    bool stage(int budget) {
+        nodes.clear();
+        seen.clear();
+        queue = {};
+        nodes.push_back({snapshot(), -1, {}});
+        seen.insert(nodes[0].bytes.substr(0, nodes[0].bytes.size() - 6));
+        queue.push({score(), 0});
+        int best = 0, bestScore = score(), won = -1;
+        while (!queue.empty() && budget-- > 0 && won < 0) {
+            const int id = queue.top().second;
+            queue.pop();
+            const std::string here = nodes[size_t(id)].bytes;
+            restore(here);
+            for (const Step& s : moves()) {
+                play(s);
+                const std::string bytes = snapshot();
+                if (seen.insert(bytes.substr(0, bytes.size() - 6)).second) {
+                    nodes.push_back({bytes, id, s});
+                    const int h = score();
+                    queue.push({h, int(nodes.size()) - 1});
+                    if (game.isWon()) won = int(nodes.size()) - 1;
+                    if (h < bestScore) best = int(nodes.size()) - 1, bestScore = h;
+                }
+                restore(here);
+                if (won >= 0) break;
+            }
+        }
+        const int end = won >= 0 ? won : best;
+        std::vector<Step> steps;
+        for (int n = end; nodes[size_t(n)].parent >= 0; n = nodes[size_t(n)].parent)
+            steps.insert(steps.begin(), nodes[size_t(n)].step);
+        path.insert(path.end(), steps.begin(), steps.end());
+        restore(nodes[size_t(end)].bytes);
+        return won >= 0;
+    }
+
+    std::string snapshot() {
+        uint8_t buf[512];
+        return std::string(reinterpret_cast<char*>(buf), size_t(game.save(buf, int(sizeof buf))));
+    }
+    void restore(const std::string& bytes) {
+        game.load(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    }
+    void play(const Step& s) {
+        if (s.index < 0) {
+            game.stock()->doAction();
+            return;
+        }
+        game.startPlayerMove(game.pileAt(s.from), s.index, game.pileAt(s.to));
+        finishMoves(game);
+    }
+
+    // Lower is better: hidden cards, breaks in the face-up runs, cards still
+    // on the table, occupied columns.
+    int score() {
+        int h = 0;
+        for (int t = 0; t < 10; ++t) {
+            const Pile* p = game.tableau(t);
+            for (int i = 0; i < p->count(); ++i) {
+                const Card* c = p->cardAt(i);
+                h += c->faceDown ? 10 : 1;
+                if (i > 0 && !c->faceDown && !p->cardAt(i - 1)->faceDown &&
+                    !(c->suit == p->cardAt(i - 1)->suit && c->rank == p->cardAt(i - 1)->rank - 1))
+                    h += 3;
+            }
+            if (p->count() > 0) h += 4;
+        }
+        return h;
+    }
+
+    std::vector<Step> moves() {
+        std::vector<Step> out;
+        for (int f = T0; f < T0 + 10; ++f) {
+            Pile* from = game.pileAt(f);
+            const int top = from->count() - 1;
+            if (top < 0 || from->cardAt(top)->faceDown) continue;
+            int low = top;
+            while (low > 0 && !from->cardAt(low - 1)->faceDown && game.allowPick(from, low - 1))
+                --low;
+            for (int i = low; i <= top; ++i) {
+                bool emptySeen = false, upSeen = false;
+                for (int t = 0; t < T0 + 10; ++t) {
+                    Pile* to = game.pileAt(t);
+                    if (t == f || !game.canMove(from, to, i)) continue;
+                    if (t < T0) {
+                        if (!upSeen) out.push_back({f, i, t});
+                        upSeen = true;
+                    } else if (to->count() == 0) {
+                        if (!emptySeen && i == low && low > 0) out.push_back({f, i, t});
+                        emptySeen = true;
+                    } else {
+                        out.push_back({f, i, t});
+                    }
+                }
+            }
+        }
+        return out;
+    }
+};
+
+TEST(SpiderWin, ChosenDealWonThroughThePointer) {
+    constexpr uint32_t DEAL = 3;
+    std::vector<Step> path;
+    {
+        SpiderGame searched(1);
+        searched.newDeal(DEAL_NUMBER, DEAL);
+        Solver solver(searched);
+        ASSERT_TRUE(solver.solve(300));
+        path = solver.path;
+    }
+    SpiderGame game(1);
+    game.newDeal(DEAL_NUMBER, DEAL);
+    for (size_t k = 0; k < path.size(); ++k) {
+        const Step& s = path[k];
+        ASSERT_FALSE(game.isWon());
+        if (s.index < 0)
+            clickStock(game);
+        else
+            ASSERT_TRUE(drag(game, game.pileAt(s.from), s.index, game.pileAt(s.to)))
+                << "step " << k;
+        ASSERT_EQ(game.moves(), int(k + 1)) << "step " << k << " was not played";
+    }
+    EXPECT_TRUE(game.isWon());
+}
+
+} // namespace
