@@ -43,7 +43,7 @@ inline void finishMoves(Game& game) {
 // building test positions).
 inline Card* shift(Pile* from, Pile* to) {
     Card* c = from->cardAt(from->count() - 1);
-    from->removeTop();
+    from->popEntry(); // not removeTop: some stocks ignore it
     to->addCard(c);
     from->layout(true);
     to->layout(true);

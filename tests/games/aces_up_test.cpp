@@ -1,0 +1,201 @@
+#include "games/aces_up.h"
+
+#include <gtest/gtest.h>
+
+#include "table_play.h"
+
+using namespace table_play;
+
+namespace {
+
+class AcesUpTable : public ::testing::Test {
+protected:
+    void SetUp() override { game.newDeal(DEAL_NUMBER, 2024); }
+    // Sets the cards of T0..T3 from the bottom up; a pile with no cards
+    // listed is emptied.
+    void layOut(std::vector<std::vector<std::pair<int, int>>> piles) {
+        keep.clear();
+        for (int p = 0; p < 4; ++p) {
+            BasicPile* t = game.tableau(p);
+            t->clear();
+            for (auto [suit, rank] : piles[size_t(p)]) {
+                // Cards come from the top of the stock.
+                Pile* s = game.stock();
+                ASSERT_TRUE(setCard(game, s->cardAt(s->count() - 1), suit, rank, keep));
+                shift(s, t);
+            }
+        }
+    }
+    bool discardable(int pile) {
+        BasicPile* t = game.tableau(pile);
+        return game.canMove(t, game.discard(), t->count() - 1);
+    }
+
+    AcesUpGame game;
+    std::set<Card*> keep;
+};
+
+} // namespace
+
+TEST(AcesUpGame, DealShapeAndLayout) {
+    AcesUpGame game;
+    game.newDeal(DEAL_NUMBER, 5);
+    EXPECT_EQ(CARD_WIDTH, 100);
+    EXPECT_EQ(CARD_HEIGHT, 125);
+    ASSERT_EQ(game.pileCount(), 6);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(game.pileAt(i), game.tableau(i));
+        EXPECT_EQ(game.tableau(i)->x(), 220 + 102 * i);
+        EXPECT_EQ(game.tableau(i)->y(), 305);
+        ASSERT_EQ(game.tableau(i)->count(), 1);
+        EXPECT_FALSE(game.tableau(i)->topCard()->faceDown);
+        EXPECT_EQ(game.tableau(i)->cardAt(0), game.deck()->cardAt(i));
+    }
+    EXPECT_EQ(game.pileAt(4), game.discard());
+    EXPECT_EQ(game.discard()->x(), 60);
+    EXPECT_EQ(game.discard()->y(), 2);
+    EXPECT_TRUE(game.discard()->isEmpty());
+    EXPECT_EQ(game.stock()->count(), 48);
+    EXPECT_EQ(game.stock()->x(), 10);
+    EXPECT_EQ(game.stock()->y(), 150);
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(AcesUpTable, DiscardNeedsAHigherCardOfTheSuitOnAnotherPile) {
+    using Piles = std::vector<std::vector<std::pair<int, int>>>;
+    struct Case {
+        const char* what;
+        Piles piles;
+        bool discard; // the top card of T0
+    };
+    const Case cases[] = {
+        {"9 of hearts showing", {{{HEARTS, 5}}, {{HEARTS, 9}}, {{CLUBS, 2}}, {{SPADES, 3}}}, true},
+        {"ace of hearts showing", {{{HEARTS, 5}}, {{CLUBS, 2}}, {{HEARTS, ACE}}, {}}, true},
+        {"only a lower heart showing", {{{HEARTS, 5}}, {{HEARTS, 4}}, {{CLUBS, KING}}, {}}, false},
+        {"the higher heart is under its own top",
+         {{{HEARTS, 9}, {HEARTS, 5}}, {{CLUBS, 2}}, {{SPADES, 3}}, {{DIAMONDS, KING}}},
+         false},
+        {"the higher heart is under another pile's top",
+         {{{HEARTS, 5}}, {{HEARTS, 9}, {CLUBS, 2}}, {{SPADES, 3}}, {}},
+         false},
+        {"a king under an ace of its suit", {{{CLUBS, KING}}, {{CLUBS, ACE}}, {}, {}}, true},
+        {"an ace is never discarded",
+         {{{SPADES, ACE}}, {{SPADES, KING}}, {{SPADES, 2}}, {{SPADES, 3}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        layOut(c.piles);
+        EXPECT_EQ(discardable(0), c.discard) << c.what;
+    }
+}
+
+TEST_F(AcesUpTable, PressingADiscardableCardSendsItToTheDiscardPile) {
+    layOut({{{HEARTS, 5}}, {{HEARTS, 9}}, {{CLUBS, 2}}, {{SPADES, 3}}});
+    Card* five = game.tableau(0)->topCard();
+    click(game, centreX(five), centreY(five));
+    ASSERT_EQ(game.discard()->count(), 1);
+    EXPECT_EQ(game.discard()->topCard(), five);
+    EXPECT_FALSE(five->faceDown);
+    EXPECT_TRUE(game.tableau(0)->isEmpty());
+    EXPECT_EQ(game.moves(), 1);
+
+    // A second discard leaves only the top card of the discard pile face up.
+    layOut({{{CLUBS, 4}}, {{CLUBS, 9}}, {}, {}});
+    Card* four = game.tableau(0)->topCard();
+    click(game, centreX(four), centreY(four));
+    ASSERT_EQ(game.discard()->count(), 2);
+    EXPECT_TRUE(game.discard()->cardAt(0)->faceDown);
+    EXPECT_FALSE(game.discard()->cardAt(1)->faceDown);
+
+    game.undo();
+    EXPECT_EQ(game.discard()->count(), 1);
+    EXPECT_EQ(game.tableau(0)->topCard(), four);
+    EXPECT_FALSE(game.discard()->topCard()->faceDown);
+}
+
+TEST_F(AcesUpTable, AnyCardFillsAnEmptyPile) {
+    layOut({{{SPADES, ACE}}, {{HEARTS, 7}, {DIAMONDS, QUEEN}}, {{CLUBS, 2}}, {}});
+    Card* ace = game.tableau(0)->topCard();
+    // Pressing the ace discards nothing; it stays picked up for a drag.
+    game.onPress(centreX(ace), centreY(ace));
+    EXPECT_TRUE(game.discard()->isEmpty());
+    EXPECT_EQ(game.dragState(), DRAG_HELD);
+    game.onRelease(centreX(ace), centreY(ace));
+    game.onPress(0, 447); // empty table: drops the selection
+    EXPECT_EQ(game.dragState(), DRAG_NONE);
+
+    dragCard(game, ace, game.tableau(3));
+    EXPECT_EQ(game.tableau(3)->topCard(), ace);
+    EXPECT_TRUE(game.tableau(0)->isEmpty());
+    // A card that cannot be discarded may not go onto another pile either.
+    EXPECT_FALSE(game.canMove(game.tableau(1), game.tableau(2), 1));
+    // One that could be discarded may.
+    layOut({{{CLUBS, KING}}, {{CLUBS, 2}}, {{HEARTS, 8}}, {}});
+    EXPECT_TRUE(game.canMove(game.tableau(1), game.tableau(2), 0));
+    EXPECT_FALSE(game.canMove(game.tableau(2), game.tableau(1), 0));
+    EXPECT_TRUE(game.canMove(game.tableau(2), game.tableau(3), 0));
+    // The higher card that allows it must lie on a pile other than the target.
+    layOut({{{HEARTS, 5}}, {{HEARTS, 9}}, {{CLUBS, 2}}, {{SPADES, 3}}});
+    EXPECT_TRUE(game.canMove(game.tableau(0), game.discard(), 0));
+    EXPECT_FALSE(game.canMove(game.tableau(0), game.tableau(1), 0));
+}
+
+TEST_F(AcesUpTable, TwelveStockClicksDealTheRest) {
+    DealRowStock* s = game.stock();
+    std::vector<Card*> nextRow;
+    for (int i = 0; i < 4; ++i)
+        nextRow.push_back(s->cardAt(47 - i));
+    clickStock(game, s);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(game.tableau(i)->count(), 2);
+        EXPECT_EQ(game.tableau(i)->topCard(), nextRow[size_t(i)]);
+        EXPECT_FALSE(nextRow[size_t(i)]->faceDown);
+    }
+    game.undo();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(game.tableau(i)->count(), 1);
+    EXPECT_EQ(s->count(), 48);
+
+    for (int k = 0; k < 12; ++k)
+        clickStock(game, s);
+    EXPECT_EQ(s->count(), 0);
+    const int moves = game.moves();
+    clickStock(game, s);
+    EXPECT_EQ(game.moves(), moves);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(game.tableau(i)->count(), 13);
+    EXPECT_FALSE(game.isWon());
+}
+
+TEST_F(AcesUpTable, SaveAndLoadRoundTrip) {
+    clickStock(game, game.stock());
+    layOut({{{HEARTS, 5}}, {{HEARTS, 9}}, {{CLUBS, 2}}, {{SPADES, 3}}});
+    Card* five = game.tableau(0)->topCard();
+    click(game, centreX(five), centreY(five));
+    uint8_t buffer[2048] = {};
+    const int size = game.save(buffer, sizeof buffer);
+    AcesUpGame other;
+    other.newDeal(DEAL_NUMBER, 3);
+    EXPECT_GE(other.load(buffer, size), -1);
+    EXPECT_EQ(tableKey(other), tableKey(game));
+    EXPECT_EQ(other.moves(), game.moves());
+    EXPECT_EQ(other.deck()->dealNumber(), 2024u);
+}
+
+TEST(AcesUpGame, ChosenDealIsWonThroughPlayerMoves) {
+    AcesUpGame game;
+    game.newDeal(DEAL_NUMBER, 160);
+    Search search(game, {4}, 5000); // discards first
+    ASSERT_TRUE(search.run());
+    ASSERT_TRUE(game.isWon());
+    EXPECT_EQ(game.discard()->count(), 48);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(game.tableau(i)->presentCount(), 1);
+        EXPECT_EQ(game.tableau(i)->topCard()->rank, ACE);
+    }
+
+    AcesUpGame again;
+    again.newDeal(DEAL_NUMBER, 160);
+    ASSERT_TRUE(replay(again, search.path()));
+    EXPECT_TRUE(again.isWon());
+}
