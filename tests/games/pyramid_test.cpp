@@ -207,6 +207,34 @@ TEST_F(PyramidTest, StockCardsAreNeverFreeAndTheStockClickDropsTheSelection) {
     EXPECT_FALSE(next->faceDown);
     EXPECT_EQ(game.stock()->count(), 23);
     EXPECT_EQ(game.moves(), 1);
+
+    game.undo();
+    EXPECT_EQ(game.drawWaste()->count(), 0);
+    ASSERT_EQ(game.stock()->count(), 24);
+    EXPECT_EQ(game.stock()->cardAt(23), next);
+    EXPECT_TRUE(next->faceDown);
+}
+
+// A damaged saved game (rows longer than they can be, stray empty places,
+// any redeal count) must never lead a click or an undo out of bounds.
+TEST_F(PyramidTest, AnyLoadedTableIsSafeToPlay) {
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) & 0x7FFF);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> buffer(2048);
+        for (auto& b : buffer)
+            b = uint8_t(next() % 8 == 0 ? 0 : next() % 60);
+        game.newDeal(DEAL_NUMBER, SOME_DEAL);
+        game.load(buffer.data(), int(buffer.size()));
+        for (int k = 0; k < 40; ++k) {
+            game.onPress(next() % 640, next() % 448);
+            if (k % 7 == 0) game.undo();
+        }
+        game.isWon();
+    }
 }
 
 TEST_F(PyramidTest, TurnedCardAndWasteTopPairUp) {
