@@ -34,7 +34,7 @@ std::vector<uint8_t> bitmap(int w, int h, int bpp, uint32_t compression,
     put16(b, 26, 1);
     put16(b, 28, uint32_t(bpp));
     put32(b, 30, compression);
-    std::memcpy(b.data() + 54, extra.data(), extra.size());
+    if (!extra.empty()) std::memcpy(b.data() + 54, extra.data(), extra.size());
     b.insert(b.end(), pixels.begin(), pixels.end());
     put32(b, 2, uint32_t(b.size()));
     return b;
@@ -137,8 +137,34 @@ TEST(BmpReader, RefusesDamagedFilesWithAReason) {
     }
 }
 
+TEST(BmpReader, MangledBytesNeverReadOutOfBounds) {
+    // Overwrites header and palette bytes of good files with pseudo-random
+    // values; whatever the reader decides, a decoded image is consistent.
+    const std::vector<uint8_t> palette(1024, 0x40);
+    const std::vector<std::vector<uint8_t>> seeds = {
+        bmp24(sample()), bitmap(5, 3, 4, 0, palette, std::vector<uint8_t>(12, 0x21))};
+    uint32_t state = 12345;
+    for (const std::vector<uint8_t>& seed : seeds)
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<uint8_t> b = seed;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t at = lcgNext(state) % 60;
+                b[size_t(at)] = uint8_t(lcgNext(state));
+            }
+            const BmpImage image = decodeBmp(b.data(), b.size());
+            if (image.status == BmpStatus::OK) {
+                ASSERT_GT(image.pixels.width(), 0);
+                ASSERT_EQ(image.pixels.pixels().size(),
+                          size_t(image.pixels.width()) * size_t(image.pixels.height()));
+            } else {
+                ASSERT_EQ(image.pixels.width(), 0);
+            }
+        }
+}
+
 TEST(BmpReader, MissingFileIsReportedAsMissing) {
     EXPECT_EQ(readBmpFile("/nonexistent/dir/sky.bmp").status, BmpStatus::MISSING);
+    EXPECT_NE(readBmpFile(std::filesystem::temp_directory_path().string()).status, BmpStatus::OK);
     const std::string path = writeTemp("sample.bmp", bmp24(sample()));
     EXPECT_EQ(readBmpFile(path).status, BmpStatus::OK);
 }
