@@ -97,6 +97,18 @@ TEST_F(PileTest, EmptyEntryTakesTheStepOfTheCardBelow) {
     EXPECT_EQ(p->cardAt(2)->targetY, 296);
 }
 
+TEST_F(PileTest, LeadingEmptyPlacesKeepTheirRoom) {
+    // A row whose first cards were removed: the rest stay where they were.
+    BasicPile* row = table.basic(100, 50, 0, FAN_RIGHT, 999, 40 * 256);
+    for (const char* c : {"AC", "2C", "3C", "4C"})
+        table.put(row, c);
+    row->clearAt(0);
+    row->clearAt(1);
+    row->layout(true);
+    EXPECT_EQ(row->cardAt(2)->targetX, 180);
+    EXPECT_EQ(row->cardAt(3)->targetX, 220);
+}
+
 TEST_F(PileTest, LayoutCopiesTheAngleAndStartsFromTheDrawnPosition) {
     BasicPile* p = table.basic(50, 60, 0, FAN_RIGHT, 999, 0);
     p->setAngle(0);
