@@ -1,0 +1,189 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include "host/catalogue.h"
+#include "host/statistics.h"
+#include "shell/dialogs.h"
+#include "shell_fixture.h"
+
+namespace {
+QString textOf(QWidget* dialog, int id) {
+    auto* label = dialog->findChild<QLabel*>(QString("id%1").arg(id));
+    return label ? label->text() : QString("<missing %1>").arg(id);
+}
+
+TEST(CentreOverParent, PlacesByTheTruncatingFormula) {
+    const struct {
+        QRect parent;
+        QSize dialog;
+        QPoint expected;
+    } cases[] = {
+        {{0, 0, 640, 480}, {200, 100}, {220, 190}},
+        {{10, 20, 641, 481}, {200, 100}, {230, 210}}, // odd remainders truncate
+        {{100, 100, 300, 200}, {500, 400}, {0, 0}},   // larger than the parent
+        {{0, 0, 300, 200}, {501, 401}, {-100, -100}}, // -100.5 truncates toward zero
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centredPosition(c.parent, c.dialog), c.expected)
+            << c.parent.width() << "x" << c.parent.height();
+}
+
+TEST(DealSpinner, WrapsAtBothEnds) {
+    const struct {
+        int value, direction, expected;
+    } cases[] = {
+        {0, 1, 1},  {32766, 1, 32767}, {32767, 1, 0},      {0, -1, 32767},
+        {5, -1, 4}, {40000, 1, 0},     {40000, -1, 32766},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spinStep(c.value, c.direction), c.expected) << c.value << " " << c.direction;
+}
+
+TEST(DialogUnits, ConvertByTheFontsBaseUnits) {
+    testApplication();
+    const DialogUnits units(dialogFont());
+    ASSERT_GT(units.baseWidth(), 2);
+    ASSERT_GT(units.baseHeight(), 6);
+    EXPECT_EQ(units.x(4), units.baseWidth());
+    EXPECT_EQ(units.y(8), units.baseHeight());
+    EXPECT_EQ(units.rect(8, 16, 40, 8), QRect(units.x(8), units.y(16), units.x(40), units.y(8)));
+}
+
+TEST(SelectDealDialog, TypedNumbersPassTheSpinRange) {
+    testApplication();
+    SelectDealDialog dialog(nullptr, 1234);
+    QLineEdit* field = dialog.field();
+    EXPECT_EQ(field->text(), "1234");
+    EXPECT_EQ(field->selectedText(), "1234");
+    EXPECT_TRUE(field->alignment() & Qt::AlignRight);
+
+    field->clear();
+    QTest::keyClicks(field, "4x0-000");
+    EXPECT_EQ(field->text(), "40000") << "only digits are taken";
+    EXPECT_EQ(dialog.dealNumber(), 40000);
+    QTest::keyClicks(field, "9");
+    EXPECT_EQ(field->text(), "40000") << "nothing beyond 65535";
+
+    field->clear();
+    EXPECT_EQ(dialog.dealNumber(), 0) << "an empty field gives 0";
+
+    field->setText("32767");
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(field->text(), "0");
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(field->text(), "32767");
+    dialog.findChild<QToolButton*>("down")->click();
+    EXPECT_EQ(field->text(), "32766");
+}
+
+TEST(ChooseGameDialog, OpensAtTheCurrentGameAndReturnsTheChoice) {
+    testApplication();
+    {
+        ChooseGameDialog dialog(nullptr, GAME_LIST_POSITION[CANFIELD]);
+        ASSERT_EQ(dialog.list()->count(), GAME_LIST_COUNT);
+        EXPECT_EQ(dialog.list()->item(0)->text(), "Corona");
+        EXPECT_EQ(dialog.list()->item(14)->text(), "Spider (4 Suit)");
+        EXPECT_EQ(dialog.listPosition(), 5);
+        EXPECT_EQ(dialog.list()->currentItem()->text(), "Canfield");
+    }
+    {
+        ChooseGameDialog dialog(nullptr, -1);
+        EXPECT_EQ(dialog.listPosition(), -1) << "Strategy or Idiot's Delight: nothing selected";
+    }
+}
+
+TEST(StatisticsDialog, EscapeAsksToClearAndStaysOpen) {
+    testApplication();
+    Statistics statistics;
+    statistics.allocate(GAME_TYPE_COUNT);
+    statistics.selectGameType(FREECELL);
+    statistics.recordWin(120);
+    statistics.recordWin(90);
+    statistics.recordLoss();
+
+    StatisticsDialog dialog(nullptr, "Freecell", statistics);
+    EXPECT_EQ(dialog.windowTitle(), " Statistics for Freecell");
+    EXPECT_EQ(textOf(&dialog, 470), "2");
+    EXPECT_EQ(textOf(&dialog, 471), "3");
+    EXPECT_EQ(textOf(&dialog, 472), "67 %");
+    EXPECT_EQ(textOf(&dialog, 473), "90 seconds");
+    EXPECT_EQ(textOf(&dialog, 474), "105 seconds");
+    EXPECT_EQ(textOf(&dialog, 475), "0 games");
+    EXPECT_EQ(textOf(&dialog, 476), "2 games");
+
+    dialog.show();
+    QString question;
+    // First Escape: answer No; the figures stay.
+    whenDialogOpens([&](QWidget* box) {
+        question = static_cast<QMessageBox*>(box)->text();
+        EXPECT_EQ(box->windowTitle(), "Clear Statistics Warning");
+        static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(question, "Are you sure you want to clear the statistics for Freecell ?");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(textOf(&dialog, 470), "2");
+
+    // The Clear button, answered Yes: cleared, still open.
+    whenDialogOpens(
+        [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+    clickButton(&dialog, "Clear");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(textOf(&dialog, 470), "0");
+    EXPECT_EQ(textOf(&dialog, 472), "0 %");
+    EXPECT_EQ(textOf(&dialog, 473), "0 seconds");
+    EXPECT_EQ(statistics.gamesPlayed(), 0u);
+}
+
+TEST(GameOverDialog, ShowsTheResultAndAnswers) {
+    testApplication();
+    Statistics statistics;
+    statistics.allocate(GAME_TYPE_COUNT);
+    statistics.selectGameType(KLONDIKE_DRAW_1);
+    statistics.recordWin(75);
+    GameOverInfo info{"Klondike Draw 1", 4711, 93, 75};
+
+    const struct {
+        const char* how;
+        int expected;
+    } answers[] = {{"New Deal", 1}, {"Same Deal", 0}, {"escape", 0}, {"close box", 0}};
+    for (const auto& a : answers) {
+        GameOverDialog dialog(nullptr, info, statistics);
+        EXPECT_EQ(dialog.windowTitle(), " Game Over ( Klondike Draw 1 )");
+        EXPECT_EQ(textOf(&dialog, 477), "4711");
+        EXPECT_EQ(textOf(&dialog, 478), "93 moves");
+        EXPECT_EQ(textOf(&dialog, 479), "75 seconds");
+        EXPECT_EQ(textOf(&dialog, 472), "100 %");
+        whenDialogOpens([&](QWidget* open) {
+            const std::string how = a.how;
+            if (how == "escape")
+                QTest::keyClick(open, Qt::Key_Escape);
+            else if (how == "close box")
+                open->close();
+            else
+                clickButton(open, a.how);
+        });
+        EXPECT_EQ(dialog.exec(), a.expected) << a.how;
+    }
+}
+
+TEST(AboutDialog, OnlyOkCloses) {
+    testApplication();
+    AboutDialog dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "About Brindlewood for Windows");
+    EXPECT_EQ(textOf(&dialog, 409), "Brindlewood for Windows");
+    EXPECT_EQ(textOf(&dialog, 408), "Version 1.8.0");
+    const QPixmap logo = dialog.findChild<QLabel*>("id451")->pixmap();
+    EXPECT_EQ(logo.size(), QSize(55, 55));
+    whenDialogOpens([](QWidget* open) {
+        QTest::keyClick(open, Qt::Key_Escape);
+        open->close();
+        EXPECT_TRUE(open->isVisible()) << "Escape and closing do nothing";
+        clickButton(open, "OK");
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+}
+} // namespace

@@ -1,0 +1,364 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <csignal>
+
+#include "games/klondike.h"
+#include "host/catalogue.h"
+#include "host/scene.h"
+#include "host/statistics.h"
+#include "shell/dialogs.h"
+#include "shell/platform/help_viewer.h"
+#include "shell/platform/settings_file.h"
+#include "shell_fixture.h"
+
+namespace {
+KlondikeGame& klondike(Game& game) {
+    auto* k = dynamic_cast<KlondikeGame*>(&game);
+    if (!k) throw std::runtime_error("not Klondike");
+    return *k;
+}
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QString("-") : a->text());
+    return texts;
+}
+
+int dealNumber() {
+    return int(GameHost::instance().game()->deck()->dealNumber());
+}
+
+// A deal of the current Klondike game with a tableau-to-tableau move; gives
+// the source and destination columns.
+bool dealWithTableauMove(Game& game, int& from, int& to) {
+    KlondikeGame& k = klondike(game);
+    for (uint32_t deal = 1; deal < 3000; ++deal) {
+        game.newDeal(DEAL_NUMBER, deal);
+        for (from = 0; from < 7; ++from)
+            for (to = 0; to < 7; ++to) {
+                if (from == to) continue;
+                BasicPile* a = k.tableau(from);
+                if (game.canMove(a, k.tableau(to), a->count() - 1)) return true;
+            }
+    }
+    return false;
+}
+
+TEST_F(ShellTest, FirstStartShowsKlondikeDrawThreeAndTheMenus) {
+    startShell();
+    const QRegularExpression expected(R"(^Brindlewood for Windows - Klondike Draw 3 \((\d+)\)$)");
+    const auto match = expected.match(title());
+    ASSERT_TRUE(match.hasMatch()) << title().toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), dealNumber());
+    EXPECT_EQ(statusText(), "0 moves, 0 seconds");
+    EXPECT_FALSE(shell->action(CMD_UNDO)->isEnabled());
+
+    EXPECT_EQ(menuTexts(shell->gameMenu()),
+              (QStringList{"&New Deal\tSpace", "&Same Deal", "-", "Select Deal &Number...",
+                           "Select Different &Game...", "Statistics...", "&Undo\t(Right mouse)",
+                           "-", "&Exit"}));
+    EXPECT_EQ(menuTexts(shell->helpMenu()),
+              (QStringList{"General Help", "Help to play Klondike Draw 3\tF1", "-",
+                           "About Brindlewood for Windows..."}));
+    const QList<QAction*> bar = shell->window()->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[0]->text(), "&Game");
+    EXPECT_EQ(bar[1]->text(), "&Help");
+}
+
+TEST_F(ShellTest, WindowPositionsMapToThePlayfield) {
+    startShell();
+    InputRouter& router = InputRouter::instance();
+    const int w = table().width(), h = table().height();
+    EXPECT_EQ(router.windowWidth(), w);
+    EXPECT_EQ(router.windowHeight(), h) << "the status bar and menu are not part of the area";
+
+    moveTo({0, 0}, Qt::NoButton);
+    EXPECT_EQ(router.x(), 0);
+    EXPECT_GE(router.y(), 447);
+    moveTo({w / 2, h / 2}, Qt::NoButton);
+    EXPECT_NEAR(router.x(), 320, 1);
+    EXPECT_NEAR(router.y(), 224, 1);
+
+    // While the left button is down the pointer is followed outside the
+    // area and clamps to its edges; without it, outside moves are not seen.
+    press({w / 2, h / 2});
+    moveTo({-40, -30});
+    EXPECT_EQ(router.x(), 0);
+    EXPECT_EQ(router.y(), 448);
+    moveTo({w + 50, h + 80});
+    EXPECT_EQ(router.x(), 640);
+    EXPECT_EQ(router.y(), 0);
+    release({w + 50, h + 80});
+    settle();
+    moveTo({w / 4, h / 4}, Qt::NoButton);
+    press({w / 4, h / 4}, Qt::RightButton);
+    moveTo({w + 50, h + 80}, Qt::RightButton);
+    EXPECT_NEAR(router.x(), 160, 1) << "only the left button holds the pointer";
+    release({w + 50, h + 80}, Qt::RightButton);
+    settle();
+}
+
+TEST_F(ShellTest, StockClickAndRightClickUndo) {
+    startShell();
+    KlondikeGame& k = klondike(game());
+    ASSERT_EQ(k.stock()->count(), 24);
+    const QPoint stock = windowPoint(k.stock()->x() + CARD_WIDTH / 2, k.stock()->y() + 40);
+    click(stock);
+    EXPECT_EQ(k.stock()->count(), 21);
+    EXPECT_EQ(k.drawWaste()->count(), 3);
+    EXPECT_TRUE(shell->action(CMD_UNDO)->isEnabled());
+    EXPECT_FALSE(game().isClockPaused()) << "the first press starts the clock";
+    EXPECT_EQ(statusText(),
+              QString("%1 moves, %2 seconds").arg(game().moves()).arg(game().elapsedSeconds()));
+
+    click(windowPoint(300, 40), Qt::RightButton);
+    EXPECT_EQ(k.stock()->count(), 24);
+    EXPECT_EQ(k.drawWaste()->count(), 0);
+    EXPECT_FALSE(shell->action(CMD_UNDO)->isEnabled());
+}
+
+TEST_F(ShellTest, DragAndClickClickMoveCards) {
+    startShell();
+    int from = 0, to = 0;
+    ASSERT_TRUE(dealWithTableauMove(game(), from, to));
+    GameHost::instance().updateLowestCard();
+    KlondikeGame& k = klondike(game());
+    const int fromCount = k.tableau(from)->count(), toCount = k.tableau(to)->count();
+    const Card* moving = k.tableau(from)->topCard();
+    const Card* target = k.tableau(to)->topCard();
+
+    drag(cardCentre(*moving), cardCentre(*target));
+    ASSERT_GT(k.tableau(to)->count(), toCount);
+    EXPECT_EQ(k.tableau(to)->cardAt(toCount), moving);
+    EXPECT_LT(k.tableau(from)->count(), fromCount);
+    EXPECT_EQ(game().moves(), 1);
+    EXPECT_EQ(statusText().left(8), "1 moves,");
+
+    shell->dispatchCommand(CMD_UNDO);
+    settle();
+    ASSERT_EQ(k.tableau(to)->count(), toCount);
+
+    click(cardCentre(*k.tableau(from)->topCard()));
+    click(cardCentre(*k.tableau(to)->topCard()));
+    ASSERT_GT(k.tableau(to)->count(), toCount);
+    EXPECT_EQ(k.tableau(to)->cardAt(toCount), moving);
+}
+
+TEST_F(ShellTest, SpaceDealsAnewAndCountsALossAfterAMove) {
+    startShell();
+    KlondikeGame& k = klondike(game());
+    QTest::keyClick(shell->window(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(Statistics::instance().gamesLost(), 0u) << "no move made: no loss";
+
+    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    ASSERT_GT(game().moves(), 0);
+    QTest::keyClick(shell->window(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(Statistics::instance().gamesLost(), 1u);
+    EXPECT_EQ(game().moves(), 0);
+    EXPECT_EQ(k.stock()->count(), 24);
+    EXPECT_TRUE(title().endsWith(QString("(%1)").arg(dealNumber())));
+}
+
+TEST_F(ShellTest, HelpOpensTheCurrentGamesPage) {
+    startShell();
+    QTest::keyClick(shell->window(), Qt::Key_F1);
+    HelpWindow* help = shell->ui()->helpWindow();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->currentPage(), "90");
+    EXPECT_FALSE(help->browser()->toPlainText().isEmpty());
+
+    shell->dispatchCommand(CMD_GENERAL_HELP);
+    EXPECT_EQ(help->currentPage(), "contents");
+
+    // Another game from the list: title, help item and F1 follow it.
+    whenDialogOpens([](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("id406");
+        list->setCurrentRow(GAME_LIST_POSITION[FREECELL]);
+        clickButton(dialog, "OK");
+    });
+    shell->dispatchCommand(CMD_SELECT_GAME);
+    reactivate();
+    settle();
+    EXPECT_TRUE(title().startsWith("Brindlewood for Windows - Freecell ("));
+    EXPECT_EQ(shell->action(CMD_GAME_HELP)->text(), "Help to play Freecell\tF1");
+    shell->dispatchCommand(CMD_GAME_HELP);
+    EXPECT_EQ(help->currentPage(), "60");
+
+    EXPECT_EQ(helpPageName(-1, STRATEGY), "strategy");
+    EXPECT_EQ(helpPageName(-1, IDIOTS_DELIGHT), "idiots_delight");
+    EXPECT_FALSE(helpPageUrl("contents").isEmpty());
+}
+
+TEST_F(ShellTest, SelectDealNumberTakesTypedNumbersAndCancelKeepsTheDeal) {
+    startShell();
+    whenDialogOpens([](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>("id403");
+        EXPECT_EQ(field->text().toInt(), dealNumber());
+        field->setText("40000");
+        clickButton(dialog, "OK");
+    });
+    shell->dispatchCommand(CMD_SELECT_DEAL_NUMBER);
+    reactivate();
+    settle();
+    EXPECT_EQ(dealNumber(), 40000);
+    EXPECT_EQ(title().toStdString(), "Brindlewood for Windows - Klondike Draw 3 (40000)");
+
+    whenDialogOpens([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("id403")->setText("12");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    shell->dispatchCommand(CMD_SELECT_DEAL_NUMBER);
+    reactivate();
+    settle();
+    EXPECT_EQ(dealNumber(), 40000);
+}
+
+TEST_F(ShellTest, NoFramesAndAStandingClockWhileADialogIsOpen) {
+    startShell();
+    KlondikeGame& k = klondike(game());
+    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    ASSERT_FALSE(game().isClockPaused());
+    int framesBefore = -1, framesAfter = -2;
+    bool pausedInside = false;
+    whenDialogOpens([&](QWidget* dialog) {
+        framesBefore = shell->framesDrawn();
+        pausedInside = game().isClockPaused();
+        waitMs(300);
+        framesAfter = shell->framesDrawn();
+        clickButton(dialog, "OK");
+    });
+    shell->dispatchCommand(CMD_ABOUT);
+    EXPECT_EQ(framesBefore, framesAfter);
+    EXPECT_TRUE(pausedInside);
+    reactivate();
+    settle();
+    EXPECT_FALSE(game().isClockPaused()) << "the clock runs on once the window is active again";
+}
+
+TEST_F(ShellTest, AWinShowsGameOverAndClosingItReplaysTheDeal) {
+    startShell();
+    KlondikeGame& k = klondike(game());
+    const int deal = dealNumber();
+    // Put every card on its foundation, as the last moves of a game would.
+    Deck& deck = *game().deck();
+    for (int p = 0; p < game().pileCount(); ++p)
+        game().pileAt(p)->clear();
+    for (int i = 0; i < deck.cardCount(); ++i) {
+        Card* c = deck.cardAt(i);
+        c->faceDown = false;
+        k.foundation(c->suit)->addCard(c);
+    }
+    game().setMoves(120);
+    ASSERT_TRUE(game().isWon());
+
+    QString caption, moves;
+    whenDialogOpens([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        moves = dialog->findChild<QLabel*>("id478")->text();
+        dialog->close();
+    });
+    shell->wake();
+    waitMs(300);
+    reactivate();
+    settle();
+    EXPECT_EQ(caption, " Game Over ( Klondike Draw 3 )");
+    EXPECT_EQ(moves, "120 moves");
+    EXPECT_EQ(Statistics::instance().gamesWon(), 1u);
+    EXPECT_EQ(Statistics::instance().gamesLost(), 0u);
+    EXPECT_EQ(dealNumber(), deal) << "closing the box deals the same deal again";
+    EXPECT_EQ(game().moves(), 0);
+    EXPECT_FALSE(game().isWon());
+}
+
+TEST_F(ShellTest, ExitAndRestartResumeTheSameGame) {
+    startShell();
+    whenDialogOpens([](QWidget* dialog) {
+        dialog->findChild<QListWidget*>("id406")->setCurrentRow(
+            GAME_LIST_POSITION[KLONDIKE_DRAW_1]);
+        clickButton(dialog, "OK");
+    });
+    shell->dispatchCommand(CMD_SELECT_GAME);
+    reactivate();
+    settle();
+    KlondikeGame& k = klondike(game());
+    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    const QString before = title();
+    const int moves = game().moves();
+    const int seconds = game().elapsedSeconds();
+    std::vector<uint8_t> table(SAVED_GAME_SIZE);
+    const int size = game().save(table.data(), SAVED_GAME_SIZE);
+    ASSERT_GT(moves, 0);
+
+    stopShell();
+    startShell();
+    EXPECT_EQ(title().toStdString(), before.toStdString());
+    EXPECT_EQ(GameHost::instance().gameType(), KLONDIKE_DRAW_1);
+    EXPECT_EQ(game().moves(), moves);
+    EXPECT_NEAR(game().elapsedSeconds(), seconds, 1);
+    std::vector<uint8_t> again(SAVED_GAME_SIZE);
+    ASSERT_EQ(game().save(again.data(), SAVED_GAME_SIZE), size);
+    // Everything but the clock (the last bytes of the table) is as it was.
+    EXPECT_TRUE(std::equal(table.begin(), table.begin() + size - 4, again.begin()));
+    EXPECT_FALSE(shell->action(CMD_UNDO)->isEnabled()) << "the undo history is not stored";
+}
+
+TEST_F(ShellTest, TerminateSignalEndsThroughTheShutdown) {
+    ShellOptions options;
+    options.settingsPath = settingsPath;
+    options.maximised = false;
+    options.catchStopSignals = true;
+    shell = std::make_unique<Shell>(options);
+    ASSERT_TRUE(shell->start());
+    const int deal = dealNumber();
+    ::raise(SIGTERM);
+    for (int i = 0; i < 50 && !shell->quitRequested(); ++i)
+        waitMs(20);
+    ASSERT_TRUE(shell->quitRequested());
+    shell->shutdown();
+    shell.reset();
+    Shell::resetProgramState();
+
+    SettingsFile file(settingsPath);
+    std::string type;
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(file.readText("GameType", type));
+    EXPECT_EQ(type, "1");
+    ASSERT_TRUE(file.readBytes("GameState", state));
+    EXPECT_EQ(state.size(), size_t(SAVED_GAME_SIZE));
+
+    startShell();
+    EXPECT_EQ(dealNumber(), deal);
+}
+
+TEST_F(ShellTest, IdleWindowStopsDrawing) {
+    startShell();
+    const int frames = shell->framesDrawn();
+    waitMs(600);
+    EXPECT_TRUE(shell->sleeping());
+    EXPECT_EQ(shell->framesDrawn(), frames) << "no frames while nothing moves";
+
+    // With the clock running the loop wakes once a second for the status bar.
+    KlondikeGame& k = klondike(game());
+    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    const int tables = shell->tablesDrawn();
+    const int running = shell->framesDrawn();
+    waitMs(2300);
+    EXPECT_GE(shell->framesDrawn() - running, 2);
+    EXPECT_LE(shell->framesDrawn() - running, 8);
+    EXPECT_EQ(shell->tablesDrawn(), tables) << "an unchanged table is not drawn again";
+    EXPECT_EQ(statusText(),
+              QString("%1 moves, %2 seconds").arg(game().moves()).arg(game().elapsedSeconds()));
+    EXPECT_GE(game().elapsedSeconds(), 2);
+}
+} // namespace
