@@ -191,11 +191,16 @@ void Shell::shutdown() {
 }
 
 void Shell::requestQuit() {
+    const bool first = !quitRequested_ || !quitEmitted_;
     quitRequested_ = true;
     frameTimer_->stop();
     secondTimer_->stop();
+    if (!first) return;
+    quitEmitted_ = true;
     emit quitting();
-    QCoreApplication::quit();
+    // exit() ends the loops at once; quit() would first ask every window to
+    // close, which a window may refuse.
+    QCoreApplication::exit(0);
 }
 
 // --- Frame loop ------------------------------------------------------------

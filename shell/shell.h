@@ -108,6 +108,7 @@ private:
     bool started_ = false;
     bool shutDown_ = false;
     bool quitRequested_ = false;
+    bool quitEmitted_ = false;
     bool windowActive_ = false;
     bool inFrame_ = false;
     int modalDepth_ = 0;
