@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ inline std::vector<uint8_t> bmp24(const Raster& r) {
 }
 
 inline std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("bw_display_" + name);
+    // CTest runs test cases as parallel processes: each writes its own file.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("bw_display_" + std::to_string(::getpid()) + "_" + name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
