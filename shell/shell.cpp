@@ -11,6 +11,7 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,7 @@
 #include "shell/main_window.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/message_box.h"
+#include "shell/platform/plain_message.h"
 #include "shell/platform/settings_file.h"
 #include "shell/platform/stop_signals.h"
 
@@ -132,8 +134,14 @@ bool Shell::start() {
     const int desktopDepth = screen ? screen->depth() : 32;
     const DisplaySetUpResult display = setUpDisplay(desktopWidth, desktopDepth);
     if (!display.ok) {
-        showWarningBox(window_.get(), display.caption ? display.caption : ERROR_CAPTION,
-                       display.message ? display.message : "");
+        const char* caption = display.caption ? display.caption : ERROR_CAPTION;
+        const char* message = display.message ? display.message : "";
+        std::fprintf(stderr, "%s: %s\n", caption, message);
+        // On a palette display the toolkit cannot draw its own message box.
+        const bool palette = desktopDepth <= 8;
+        if (!(palette && QGuiApplication::platformName() == "xcb" &&
+              showPlainX11Message(caption, message)))
+            showWarningBox(window_.get(), caption, message);
         return false;
     }
     if (screen && screen->refreshRate() >= 20.0)
