@@ -23,6 +23,11 @@ QApplication& testApplication() {
     return *app;
 }
 
+void clearQuitRequest() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 void waitMs(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -85,6 +90,7 @@ void ShellTest::reactivate() {
 
 void ShellTest::stopShell() {
     shell->dispatchCommand(CMD_EXIT);
+    clearQuitRequest();
     shell->shutdown();
     shell.reset();
     Shell::resetProgramState();

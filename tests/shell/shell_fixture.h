@@ -25,6 +25,11 @@
 
 QApplication& testApplication();
 
+// The shell ends the program's loops with QCoreApplication::exit, which
+// makes every later event loop return at once until the application loop has
+// run again; this runs it briefly so the tests can go on.
+void clearQuitRequest();
+
 // Runs the event loop for ms milliseconds (frames, timers, paints).
 void waitMs(int ms);
 

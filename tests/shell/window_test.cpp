@@ -325,6 +325,7 @@ TEST_F(ShellTest, TerminateSignalEndsThroughTheShutdown) {
     for (int i = 0; i < 50 && !shell->quitRequested(); ++i)
         waitMs(20);
     ASSERT_TRUE(shell->quitRequested());
+    clearQuitRequest();
     shell->shutdown();
     shell.reset();
     Shell::resetProgramState();
