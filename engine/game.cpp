@@ -48,9 +48,18 @@ bool Game::canMove(Pile* from, Pile* to, int index) {
 }
 
 void Game::startPlayerMove(Pile* from, int index, Pile* to) {
+    finishAnimation();
     currentMove_ = std::make_unique<CardMove>(index, from, to, true);
     currentMove_->apply(*this);
     afterMove();
+}
+
+void Game::finishAnimation() {
+    // The host delivers no input while a move glides. Input that arrives
+    // anyway first finishes and records the move (with its automatic
+    // follow-ups), so picks refer to the table as it ends up and no change of
+    // the table escapes undo.
+    for (int guard = 0; currentMove_ && guard < 1000; ++guard) advance(1.0f);
 }
 
 void Game::putBack(Pile* pile) {
@@ -63,6 +72,7 @@ void Game::putBack(Pile* pile) {
 }
 
 void Game::onPress(int x, int y) {
+    finishAnimation();
     for (Pile* p : piles_) {
         if (!p->isActionHit(x, y)) continue;
         setLifted(false);
@@ -144,6 +154,7 @@ void Game::onDrag(int x, int y) {
 }
 
 void Game::onRelease(int x, int y) {
+    finishAnimation();
     if (dragState_ == DRAG_HELD && pickedPile_) {
         if (pickedPile_->containsPoint(x, y)) {
             dragState_ = DRAG_SELECTED;
@@ -198,6 +209,7 @@ void Game::pushHistory(std::unique_ptr<MoveRecord> record) {
 }
 
 void Game::undo() {
+    finishAnimation();
     if (history_.empty()) return;
     ++moveCount_;
     setLifted(false);
@@ -308,7 +320,8 @@ int Game::loadUnchecked(const uint8_t* buffer, int size, bool& valid) {
         for (int k = 0; k < n && valid; ++k) {
             const int b = r.get();
             if (r.failed()) valid = false;
-            else if (b == 0) p->appendEntry(nullptr);
+            else if (b == 0 && keepsEmptyPlaces()) p->appendEntry(nullptr);
+            else if (b == 0) valid = false;
             else if (!validCardByte(b) || deckIndex >= total) valid = false;
             else {
                 Card* c = deck_->cardAt(deckIndex++);

@@ -58,6 +58,11 @@ public:
     virtual void loadExtra(SaveReader&) {}
     virtual void setLifted(bool flag);
 
+    // Whether the game leaves empty places in its piles (cards removed in
+    // pairs). A saved table with empty places is unreadable for every other
+    // game, since moves and layouts there count on every entry holding a card.
+    virtual bool keepsEmptyPlaces() const { return false; }
+
     void addPile(Pile* pile) { piles_.push_back(pile); }
     Pile* pileAt(int i) const { return piles_[size_t(i)]; }
     int pileCount() const { return int(piles_.size()); }
@@ -131,6 +136,7 @@ protected:
     };
     Found findPileAt(int x, int y, bool forPick);
     void putBack(Pile* pile);
+    void finishAnimation();
 
     Card* pickedCard_ = nullptr;
     Pile* pickedPile_ = nullptr;

@@ -15,6 +15,7 @@ public:
     void onPress(int x, int y) override;
     void newDeal(int mode, uint32_t dealNumber) override;
     void setLifted(bool flag) override;
+    bool keepsEmptyPlaces() const override { return true; }
     // A restored table has no selection; variants that save bytes of their
     // own call this first.
     void loadExtra(SaveReader& reader) override;

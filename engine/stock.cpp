@@ -1,5 +1,7 @@
 #include "engine/stock.h"
 
+#include <algorithm>
+
 #include "engine/game.h"
 
 StockPile::StockPile(Game* game, int x, int y, int dealCount) : Pile(x, y), game_(game) {
@@ -139,7 +141,7 @@ void DrawMove::undo(Game& game) {
         stock_->removeTop();
     }
     if (restWaste && mergedCount_ > 0) {
-        const int first = restWaste->count() - mergedCount_;
+        const int first = std::max(0, restWaste->count() - mergedCount_);
         for (int i = first; i < restWaste->count(); ++i)
             if (Card* c = restWaste->cardAt(i)) drawWaste->addCard(c);
         for (int i = 0; i < mergedCount_; ++i) restWaste->removeTop();

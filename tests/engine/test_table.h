@@ -15,6 +15,8 @@ public:
     TestTable(int decks = 1, int suits = 4) { setDeck(std::make_unique<Deck>(decks, suits)); }
 
     bool isWon() override { return false; }
+    // The test table can hold empty places, as the pair-removal games do.
+    bool keepsEmptyPlaces() const override { return keepEmptyPlaces; }
     std::unique_ptr<MoveRecord> nextAutoMove() override { return autoMove ? autoMove() : nullptr; }
     void afterMove() override { ++afterMoveCalls; }
     void afterDeal() override { ++afterDealCalls; }
@@ -78,6 +80,7 @@ public:
     std::function<bool(Pile*, int, Pile*)> moveVeto;
     std::function<bool(Pile*, int)> pickVeto;
     std::vector<int> extraBytes;
+    bool keepEmptyPlaces = true;
     int afterMoveCalls = 0;
     int afterDealCalls = 0;
     int setExtraCalls = 0;
