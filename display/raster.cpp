@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 Raster::Raster(int width, int height, uint32_t color)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
@@ -86,6 +87,98 @@ bool insideSource(const Raster& src, const Rect& r) {
     return r.left >= 0 && r.top >= 0 && r.right <= src.width() && r.bottom <= src.height();
 }
 
+// Red, green, blue and coverage of one pixel, premultiplied, worked on as
+// one vector (the same arithmetic per channel as four separate floats).
+typedef float Lanes __attribute__((vector_size(16)));
+
+// The weighted sum of n samples spaced step apart, added up in order from
+// zero (the common one- and two-tap cases give the same sums without a loop).
+inline Lanes weigh(const float* w, const Lanes* samples, size_t step, int n) {
+    if (n == 1) return w[0] * samples[0];
+    if (n == 2) return w[0] * samples[0] + w[1] * samples[step];
+    Lanes acc = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int t = 0; t < n; ++t)
+        acc += w[t] * samples[size_t(t) * step];
+    return acc;
+}
+
+// Resamples the source rectangle onto the destination pixels x0 to x1 - 1
+// and y0 to y1 - 1 of a dw x dh destination; writes four floats per pixel,
+// row by row, into out.
+void resample(float* out, const Raster& src, const Rect& srcRect, int dw, int dh, int x0, int x1,
+              int y0, int y1, bool keyed, bool turned) {
+    const int sw = srcRect.width(), sh = srcRect.height();
+    const AxisTaps tx = makeTaps(sw, dw, x0, x1, turned);
+    const AxisTaps ty = makeTaps(sh, dh, y0, y1, turned);
+    const int vw = x1 - x0, vh = y1 - y0;
+
+    // Source rows the visible destination rows need.
+    int rowLo = sh, rowHi = 0;
+    for (int k = 0; k < vh; ++k) {
+        rowLo = std::min(rowLo, ty.first[size_t(k)]);
+        rowHi = std::max(rowHi, ty.first[size_t(k)] + ty.count[size_t(k)]);
+    }
+
+    // Horizontal pass: every needed source row resampled to the visible
+    // destination columns.
+    std::unique_ptr<Lanes[]> pass(new Lanes[size_t(rowHi - rowLo) * size_t(vw)]);
+    std::unique_ptr<Lanes[]> line(new Lanes[size_t(sw)]);
+    for (int r = rowLo; r < rowHi; ++r) {
+        const uint32_t* s = src.row(srcRect.top + r) + srcRect.left;
+        for (int j = 0; j < sw; ++j) {
+            const uint32_t p = s[j] & 0xFFFFFF;
+            if (keyed && p == KEY_COLOR)
+                line[size_t(j)] = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+            else
+                line[size_t(j)] =
+                    Lanes{float(p >> 16), float((p >> 8) & 0xFF), float(p & 0xFF), 1.0f};
+        }
+        Lanes* o = &pass[size_t(r - rowLo) * size_t(vw)];
+        for (int k = 0; k < vw; ++k) {
+            const float* w = &tx.weights[size_t(k) * size_t(tx.stride)];
+            const Lanes* l = &line[size_t(tx.first[size_t(k)])];
+            o[k] = weigh(w, l, 1, tx.count[size_t(k)]);
+        }
+    }
+
+    // Vertical pass.
+    for (int k = 0; k < vh; ++k) {
+        const float* w = &ty.weights[size_t(k) * size_t(ty.stride)];
+        const Lanes* rows = &pass[size_t(ty.first[size_t(k)] - rowLo) * size_t(vw)];
+        const int n = ty.count[size_t(k)];
+        float* o = out + size_t(k) * size_t(vw) * 4;
+        for (int x = 0; x < vw; ++x) {
+            const Lanes acc = weigh(w, rows + x, size_t(vw), n);
+            std::memcpy(o + size_t(x) * 4, &acc, sizeof acc);
+        }
+    }
+}
+
+// Lays resampled pixels (four floats each, rows stride pixels apart) onto the
+// vw x vh block of dst whose top-left corner is (left, top).
+void compose(Raster& dst, int left, int top, int vw, int vh, const float* values, int stride) {
+    for (int k = 0; k < vh; ++k) {
+        uint32_t* d = dst.row(top + k) + left;
+        const float* row = values + size_t(k) * size_t(stride) * 4;
+        for (int x = 0; x < vw; ++x) {
+            const float* acc = row + size_t(x) * 4;
+            const float a = acc[3];
+            if (a <= 1.0f / 512.0f) continue;
+            if (a >= 1.0f - 1.0f / 512.0f) {
+                const float inv = 1.0f / a;
+                d[x] = uint32_t(toByte(acc[0] * inv)) << 16 | uint32_t(toByte(acc[1] * inv)) << 8 |
+                       toByte(acc[2] * inv);
+            } else {
+                const uint32_t q = d[x];
+                const float rest = 1.0f - a;
+                d[x] = uint32_t(toByte(acc[0] + rest * float(q >> 16 & 0xFF))) << 16 |
+                       uint32_t(toByte(acc[1] + rest * float(q >> 8 & 0xFF))) << 8 |
+                       toByte(acc[2] + rest * float(q & 0xFF));
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool stretchBlit(Raster& dst, const Rect& dstRect, const Raster& src, const Rect& srcRect,
@@ -116,73 +209,49 @@ bool stretchBlit(Raster& dst, const Rect& dstRect, const Raster& src, const Rect
         return true;
     }
 
-    const AxisTaps tx = makeTaps(sw, dw, x0, x1, turned);
-    const AxisTaps ty = makeTaps(sh, dh, y0, y1, turned);
     const int vw = x1 - x0, vh = y1 - y0;
+    std::unique_ptr<float[]> values(new float[size_t(vw) * size_t(vh) * 4]);
+    resample(values.get(), src, srcRect, dw, dh, x0, x1, y0, y1, keyed, turned);
+    compose(dst, dstRect.left + x0, dstRect.top + y0, vw, vh, values.get(), vw);
+    return true;
+}
 
-    // Source rows the visible destination rows need.
-    int rowLo = sh, rowHi = 0;
-    for (int k = 0; k < vh; ++k) {
-        rowLo = std::min(rowLo, ty.first[size_t(k)]);
-        rowHi = std::max(rowHi, ty.first[size_t(k)] + ty.count[size_t(k)]);
-    }
-
-    // Horizontal pass: premultiplied red, green, blue and coverage per
-    // visible destination column for every needed source row.
-    std::vector<float> pass(size_t(rowHi - rowLo) * size_t(vw) * 4, 0.0f);
-    std::vector<float> line(size_t(sw) * 4);
-    for (int r = rowLo; r < rowHi; ++r) {
-        const uint32_t* s = src.row(srcRect.top + r) + srcRect.left;
-        for (int j = 0; j < sw; ++j) {
-            const uint32_t p = s[j] & 0xFFFFFF;
-            float* l = &line[size_t(j) * 4];
-            if (keyed && p == KEY_COLOR) {
-                l[0] = l[1] = l[2] = l[3] = 0.0f;
-            } else {
-                l[0] = float(p >> 16);
-                l[1] = float((p >> 8) & 0xFF);
-                l[2] = float(p & 0xFF);
-                l[3] = 1.0f;
+bool ResampledPiece::resample(const Raster& src, const Rect& srcRect, int width, int height,
+                              unsigned flags) {
+    width_ = height_ = 0;
+    values_.clear();
+    spans_.clear();
+    if (width <= 0 || height <= 0 || srcRect.isEmpty() || !insideSource(src, srcRect)) return false;
+    values_.resize(size_t(width) * size_t(height) * 4);
+    ::resample(values_.data(), src, srcRect, width, height, 0, width, 0, height,
+               flags & BLIT_COLOR_KEY, flags & BLIT_TURNED);
+    width_ = width;
+    height_ = height;
+    // Where each row has any coverage: composing leaves the rest alone.
+    spans_.assign(size_t(height) * 2, 0);
+    for (int y = 0; y < height; ++y) {
+        const float* row = values_.data() + size_t(y) * size_t(width) * 4;
+        int first = width, last = 0;
+        for (int x = 0; x < width; ++x)
+            if (row[size_t(x) * 4 + 3] > 1.0f / 512.0f) {
+                first = std::min(first, x);
+                last = x + 1;
             }
-        }
-        float* out = &pass[size_t(r - rowLo) * size_t(vw) * 4];
-        for (int k = 0; k < vw; ++k) {
-            const float* w = &tx.weights[size_t(k) * size_t(tx.stride)];
-            const float* l = &line[size_t(tx.first[size_t(k)]) * 4];
-            float acc[4] = {0, 0, 0, 0};
-            for (int t = 0; t < tx.count[size_t(k)]; ++t, l += 4)
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += w[t] * l[c];
-            std::memcpy(out + size_t(k) * 4, acc, sizeof acc);
-        }
-    }
-
-    // Vertical pass and composition onto the destination.
-    for (int k = 0; k < vh; ++k) {
-        const float* w = &ty.weights[size_t(k) * size_t(ty.stride)];
-        const int first = ty.first[size_t(k)] - rowLo;
-        uint32_t* d = dst.row(dstRect.top + y0 + k) + dstRect.left + x0;
-        for (int x = 0; x < vw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int t = 0; t < ty.count[size_t(k)]; ++t) {
-                const float* p = &pass[(size_t(first + t) * size_t(vw) + size_t(x)) * 4];
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += w[t] * p[c];
-            }
-            const float a = acc[3];
-            if (a <= 1.0f / 512.0f) continue;
-            if (a >= 1.0f - 1.0f / 512.0f) {
-                const float inv = 1.0f / a;
-                d[x] = uint32_t(toByte(acc[0] * inv)) << 16 | uint32_t(toByte(acc[1] * inv)) << 8 |
-                       toByte(acc[2] * inv);
-            } else {
-                const uint32_t q = d[x];
-                const float rest = 1.0f - a;
-                d[x] = uint32_t(toByte(acc[0] + rest * float(q >> 16 & 0xFF))) << 16 |
-                       uint32_t(toByte(acc[1] + rest * float(q >> 8 & 0xFF))) << 8 |
-                       toByte(acc[2] + rest * float(q & 0xFF));
-            }
-        }
+        spans_[size_t(y) * 2] = first;
+        spans_[size_t(y) * 2 + 1] = last;
     }
     return true;
+}
+
+void ResampledPiece::composeOnto(Raster& dst, int left, int top) const {
+    const int x0 = std::max(0, -left), x1 = std::min(width_, dst.width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(height_, dst.height() - top);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y < y1; ++y) {
+        const int from = std::max(x0, spans_[size_t(y) * 2]);
+        const int to = std::min(x1, spans_[size_t(y) * 2 + 1]);
+        if (from < to)
+            compose(dst, left + from, top + y, to - from, 1,
+                    values_.data() + (size_t(y) * size_t(width_) + size_t(from)) * 4, width_);
+    }
 }

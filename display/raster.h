@@ -59,3 +59,26 @@ private:
 // is empty or the source rectangle does not lie inside src.
 bool stretchBlit(Raster& dst, const Rect& dstRect, const Raster& src, const Rect& srcRect,
                  unsigned flags = BLIT_PLAIN);
+
+// A stretched copy in two steps, for a piece that is laid onto many rasters
+// at one size: resample keeps the premultiplied colour and coverage of every
+// pixel of a destination of the given size, and composeOnto lays them on
+// exactly as stretchBlit does onto a destination rectangle of that size.
+class ResampledPiece {
+public:
+    // False, leaving the piece empty, when a size is not positive or the
+    // source rectangle does not lie inside src.
+    bool resample(const Raster& src, const Rect& srcRect, int width, int height,
+                  unsigned flags = BLIT_PLAIN);
+    // Lays the piece onto dst with its top-left corner at (left, top),
+    // clipped to dst.
+    void composeOnto(Raster& dst, int left, int top) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<float> values_; // red, green, blue, coverage per pixel, rows top-down
+    std::vector<int> spans_;    // per row: the first and one past the last covered pixel
+};

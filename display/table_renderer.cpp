@@ -171,18 +171,47 @@ void TableRenderer::drawAtlasPiece(int region, float left, float right, float to
                        int(float(originX_) + right), int(float(originY_) + bottom)};
     atlas_->ensureReady();
     const Rect source = ATLAS_REGIONS[size_t(region)].sourceRect();
+    // A stretched piece comes from the cache; a copy at the piece's own size
+    // is a plain copy anyway.
+    const bool sameSize = dest.width() == source.width() && dest.height() == source.height();
+    if (composingAll_ && !dest.isEmpty() && !(sameSize && !turned) && target_->surface()) {
+        const unsigned flags = turned ? BLIT_COLOR_KEY | BLIT_TURNED : BLIT_COLOR_KEY;
+        if (const ResampledPiece* piece =
+                resampledPiece(region, dest.width(), dest.height(), flags)) {
+            piece->composeOnto(*target_->surface(), dest.left, dest.top);
+            return;
+        }
+    }
     if (turned)
         target_->copyTurnedFrom(*atlas_, source, dest);
     else
         target_->copyKeyedFrom(*atlas_, source, dest);
 }
 
+const ResampledPiece* TableRenderer::resampledPiece(int region, int width, int height,
+                                                    unsigned flags) {
+    const Raster* atlas = atlas_->surface();
+    if (!atlas || width > 0xFFFF || height > 0xFFFF) return nullptr;
+    const uint64_t key = uint64_t(uint32_t(region)) << 48 | uint64_t(uint16_t(width)) << 32 |
+                         uint64_t(uint16_t(height)) << 16 | flags;
+    auto found = pieces_.find(key);
+    if (found != pieces_.end()) return &found->second;
+    ResampledPiece piece;
+    if (!piece.resample(*atlas, ATLAS_REGIONS[size_t(region)].sourceRect(), width, height, flags))
+        return nullptr;
+    return &pieces_.emplace(key, std::move(piece)).first->second;
+}
+
 void TableRenderer::composeCardImages() {
+    composingAll_ = true;
     for (int n = 0; n < CARD_IMAGE_COUNT; ++n) {
         images_[size_t(n)] = std::make_unique<CardImageSurface>(this, n);
         images_[size_t(n)]->create();
         images_[size_t(n)]->redraw();
     }
+    composingAll_ = false;
+    faceBackgrounds_ = {};
+    pieces_.clear();
 }
 
 void TableRenderer::composeCardImage(CardImageSurface& image, int number) {
@@ -202,8 +231,7 @@ void TableRenderer::composeCardImage(CardImageSurface& image, int number) {
         const bool red = kind.suit == DIAMONDS || kind.suit == HEARTS;
         const int glyph = RANK_GLYPH_REGION[size_t(kind.rank)] + (red ? 13 : 0);
         const int symbol = SUIT_SYMBOL_REGION[size_t(kind.suit)];
-        piece(kind.highlighted ? HIGHLIGHT_FACE_REGION : PLAIN_FACE_REGION,
-              {0.0, 1.0, 0.0, 1.0, false});
+        drawFaceBackground(image, kind.highlighted ? HIGHLIGHT_FACE_REGION : PLAIN_FACE_REGION);
         piece(CENTRE_PICTURE_REGION[size_t(kind.rank)], CENTRE_PIECE);
         piece(glyph, GLYPH_PIECE);
         piece(glyph, TURNED_GLYPH_PIECE);
@@ -225,6 +253,21 @@ void TableRenderer::composeCardImage(CardImageSurface& image, int number) {
     target_ = savedTarget;
     originX_ = savedX;
     originY_ = savedY;
+}
+
+void TableRenderer::drawFaceBackground(CardImageSurface& image, int region) {
+    Raster* pixels = image.surface();
+    const uint32_t white = pack({255, 255, 255});
+    const bool fresh = composingAll_ && pixels &&
+                       std::all_of(pixels->pixels().begin(), pixels->pixels().end(),
+                                   [white](uint32_t p) { return p == white; });
+    Raster& cached = faceBackgrounds_[region == HIGHLIGHT_FACE_REGION ? 1 : 0];
+    if (fresh && cached.width() == pixels->width() && cached.height() == pixels->height()) {
+        *pixels = cached;
+        return;
+    }
+    drawAtlasPiece(region, 0.0f, float(IMAGE_W), 0.0f, float(IMAGE_H), false);
+    if (fresh) cached = *pixels;
 }
 
 RenderHost& RenderHost::instance() {

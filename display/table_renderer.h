@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ private:
         Raster pixels;
     };
     const Raster* scaledImage(int number, int width, int height);
+    // Draws a face's background region over the whole image. Every face
+    // starts from the same white image, so the stretched background is made
+    // once per region and copied into the other faces.
+    void drawFaceBackground(CardImageSurface& image, int region);
     uint32_t pack(const Rgb& c) const { return packColor(depth_, c.red, c.green, c.blue); }
 
     BackBuffer* backBuffer_;
@@ -90,6 +95,16 @@ private:
     std::array<uint32_t, CARD_IMAGE_COUNT> imageVersion_{};
     std::array<std::array<ScaledImage, 2>, CARD_IMAGE_COUNT> scaled_;
     uint64_t useClock_ = 0;
+
+    // While composeCardImages runs (the atlas cannot change meanwhile): the
+    // plain and the highlighted background as stretched onto a white image,
+    // and the atlas pieces resampled to the sizes they were drawn at, by
+    // region, size and turn, since the faces use each piece at a few sizes
+    // only. Both are emptied when the images are done.
+    const ResampledPiece* resampledPiece(int region, int width, int height, unsigned flags);
+    bool composingAll_ = false;
+    std::array<Raster, 2> faceBackgrounds_;
+    std::map<uint64_t, ResampledPiece> pieces_;
 };
 
 // Owns the table renderer and draws the current game once per frame.
