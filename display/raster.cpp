@@ -10,15 +10,18 @@ Raster::Raster(int width, int height, uint32_t color)
       pixels_(size_t(width_) * size_t(height_), color) {}
 
 void Raster::fill(uint32_t color) {
-    std::fill(pixels_.begin(), pixels_.end(), color);
+    fillRect(bounds(), color);
 }
 
 void Raster::fillRect(const Rect& rect, uint32_t color) {
     const int l = std::max(rect.left, 0), r = std::min(rect.right, width_);
     const int t = std::max(rect.top, 0), b = std::min(rect.bottom, height_);
     if (l >= r || t >= b) return;
-    for (int y = t; y < b; ++y)
-        std::fill(row(y) + l, row(y) + r, color);
+    // One row filled pixel by pixel, the others copied from it in bulk.
+    uint32_t* first = row(t) + l;
+    std::fill(first, first + (r - l), color);
+    for (int y = t + 1; y < b; ++y)
+        std::memcpy(row(y) + l, first, size_t(r - l) * sizeof(uint32_t));
 }
 
 namespace {
