@@ -32,6 +32,18 @@ const std::array<int, 14> RANK_GLYPH_REGION = {12, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8
 const std::array<int, 14> CENTRE_PICTURE_REGION = {33, 33, 33, 33, 33, 33, 33,
                                                    33, 33, 33, 33, 30, 31, 32};
 
+void AtlasSurface::usePixels(Raster pixels) {
+    fileStatus_ = BmpStatus::OK;
+    tooSmall_ = pixels.width() < ATLAS_MIN_WIDTH || pixels.height() < ATLAS_MIN_HEIGHT;
+    if (!tooSmall_) {
+        surface_ = std::make_unique<Raster>(std::move(pixels));
+        source_ = AtlasSource::FILE;
+    } else {
+        surface_ = std::make_unique<Raster>(makePlaceholderAtlas());
+        source_ = AtlasSource::PLACEHOLDER;
+    }
+}
+
 void AtlasSurface::redraw() {
     BmpImage image = readBmpFile(fileName_);
     fileStatus_ = image.status;

@@ -61,6 +61,10 @@ public:
     explicit AtlasSurface(std::string fileName) : fileName_(std::move(fileName)) {}
     void create() override {}
     void redraw() override;
+    // Uses a picture decoded elsewhere (the platform's image loader) instead
+    // of reading the file; a picture too small for the regions is replaced
+    // by the placeholder like a damaged file.
+    void usePixels(Raster pixels);
 
     const std::string& fileName() const { return fileName_; }
     AtlasSource source() const { return source_; }

@@ -19,6 +19,16 @@ TableRenderer::TableRenderer(BackBuffer* backBuffer, float scaleFactor, std::str
     composeCardImages();
 }
 
+TableRenderer::TableRenderer(BackBuffer* backBuffer, float scaleFactor, Raster atlasPixels,
+                             int depth)
+    : backBuffer_(backBuffer), atlas_(std::make_unique<AtlasSurface>(ATLAS_FILE_NAME)),
+      target_(backBuffer), depth_(depth), scale_(scaleFactor) {
+    atlas_->create();
+    atlas_->usePixels(std::move(atlasPixels));
+    scrollOffset_ = 0;
+    composeCardImages();
+}
+
 void TableRenderer::setScrollOffset(float units) {
     scrollOffset_ = int(units * scale_);
 }
@@ -286,6 +296,10 @@ void RenderHost::createRenderer() {
 void RenderHost::createRenderer(BackBuffer* backBuffer, float scaleFactor,
                                 const std::string& atlasFileName) {
     renderer_ = std::make_unique<TableRenderer>(backBuffer, scaleFactor, atlasFileName);
+}
+
+void RenderHost::createRenderer(BackBuffer* backBuffer, float scaleFactor, Raster atlasPixels) {
+    renderer_ = std::make_unique<TableRenderer>(backBuffer, scaleFactor, std::move(atlasPixels));
 }
 
 void RenderHost::drawFrame(const Game* game, float scrollOffset) {

@@ -41,6 +41,9 @@ public:
     // owned and must outlive the renderer.
     TableRenderer(BackBuffer* backBuffer, float scaleFactor, std::string atlasFileName,
                   int depth = RENDER_DEPTH);
+    // The same with the atlas picture already decoded (by the platform layer).
+    TableRenderer(BackBuffer* backBuffer, float scaleFactor, Raster atlasPixels,
+                  int depth = RENDER_DEPTH);
     TableRenderer(const TableRenderer&) = delete;
     TableRenderer& operator=(const TableRenderer&) = delete;
 
@@ -118,6 +121,7 @@ public:
     void createRenderer();
     void createRenderer(BackBuffer* backBuffer, float scaleFactor,
                         const std::string& atlasFileName = ATLAS_FILE_NAME);
+    void createRenderer(BackBuffer* backBuffer, float scaleFactor, Raster atlasPixels);
     TableRenderer* renderer() const { return renderer_.get(); }
 
     // Draws the game with the host's scroll offset (playfield units, truncated

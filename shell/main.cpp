@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("brindlewood");
 
     Shell shell;
-    if (!shell.start()) return 0;
+    if (!shell.start()) return shell.startFailureCode();
     const int result = QApplication::exec();
     shell.shutdown();
     return result;

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "shell/platform/atlas_file.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -99,13 +101,11 @@ void Shell::resetProgramState() {
     resetDisplay();
 }
 
-QString Shell::atlasFile() const {
-    if (!options_.atlasPath.isEmpty()) return options_.atlasPath;
-    if (QFileInfo::exists(ATLAS_FILE_NAME)) return ATLAS_FILE_NAME;
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath("../share/brindlewood/sky.bmp");
-    if (QFileInfo::exists(installed)) return installed;
-    return ATLAS_FILE_NAME;
+QStringList Shell::atlasCandidates() const {
+    if (!options_.atlasPath.isEmpty()) return {options_.atlasPath};
+    // The current directory first, then the installed copy.
+    return {QString(ATLAS_FILE_NAME),
+            QDir(QCoreApplication::applicationDirPath()).filePath("../share/brindlewood/sky.bmp")};
 }
 
 bool Shell::start() {
@@ -152,7 +152,15 @@ bool Shell::start() {
     InputRouter& router = InputRouter::instance();
     router.setWindowSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     router.setPlayfieldSize(PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT);
-    RenderHost::instance().createRenderer(backBuffer(), scaleFactor(), atlasFile().toStdString());
+    AtlasFileResult atlas = loadAtlasFile(atlasCandidates(), ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
+    if (!atlas.ok) {
+        const QByteArray text = atlas.message.toUtf8();
+        std::fprintf(stderr, "%s: %s\n", ERROR_CAPTION, text.constData());
+        if (options_.showStartFailures) showWarningBox(window_.get(), ERROR_CAPTION, text.constData());
+        startFailure_ = 1;
+        return false;
+    }
+    RenderHost::instance().createRenderer(backBuffer(), scaleFactor(), std::move(atlas.pixels));
     GameHost::setSettingsStore(store_.get());
     GameHost::setUi(ui_.get());
     SceneSwitcher::instance().start();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "shell/command_table.h"
@@ -34,6 +35,9 @@ struct ShellOptions {
     bool maximised = true;
     // Catch SIGTERM, SIGINT and SIGHUP and end through the normal shutdown.
     bool catchStopSignals = true;
+    // Show start-up failures in a message box (tests read them from the
+    // shell instead).
+    bool showStartFailures = true;
 };
 
 class Shell : public QObject {
@@ -45,6 +49,9 @@ public:
     // Creates and shows the window, sets up the display and builds the
     // application. False when the program cannot run (the message was shown).
     bool start();
+    // The exit status after a failed start: 0 where the program is meant to
+    // end quietly (a palette display), 1 when it cannot run (no card art).
+    int startFailureCode() const { return startFailure_; }
     // Stores the game; runs once, later calls do nothing.
     void shutdown();
 
@@ -89,7 +96,8 @@ private:
     void scheduleNext();
     bool somethingMoves() const;
     uint64_t tableSignature() const;
-    QString atlasFile() const;
+    QStringList atlasCandidates() const;
+    int startFailure_ = 0;
     void addCommand(QMenu* menu, int id, const char* text, std::unique_ptr<MenuCommand> command);
 
     ShellOptions options_;

@@ -2,13 +2,16 @@
 # Builds the libFuzzer targets with clang (address + undefined-behaviour
 # sanitizers) and runs each on its committed seed corpus.
 #   tools/fuzz.sh                 a short run of every target (CI)
-#   tools/fuzz.sh RUNS [TARGET]   RUNS executions per target (or one target)
+#   tools/fuzz.sh RUNS [TARGET] [JOBS]
+#                                 RUNS executions per target (or one target),
+#                                 in JOBS parallel jobs of RUNS each
 # Crashes are written to build-fuzz/crashes/; add each as a regression input
 # under tests/fuzz/corpus/<target>/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-20000}"
 only="${2:-}"
+jobs="${3:-1}"
 build="$root/build-fuzz"
 
 if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
@@ -32,10 +35,12 @@ for t in "${targets[@]}"; do
   [[ -n "$only" && "$t" != "$only" ]] && continue
   work="$build/corpus/$t"
   mkdir -p "$work"
-  echo "== $t: $runs runs"
-  "$build/tests/fuzz/$t" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  echo "== $t: $runs runs x $jobs jobs"
+  parallel=()
+  if [[ "$jobs" -gt 1 ]]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
+  (cd "$build" && "$build/tests/fuzz/$t" "${parallel[@]}" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 \
-    "$work" "$root/tests/fuzz/corpus/$t" 2>&1 | grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|==|SUMMARY)" || true
+    "$work" "$root/tests/fuzz/corpus/$t" 2>&1 | grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|==|SUMMARY)" || true)
   if ls "$build/crashes/$t-"* >/dev/null 2>&1; then
     echo "$t found a crash: $(ls "$build/crashes/$t-"*)"
     exit 1

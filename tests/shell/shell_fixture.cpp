@@ -76,6 +76,7 @@ void ShellTest::startShell() {
     options.atlasPath = QString(BW_SOURCE_DIR) + "/resources/sky.bmp";
     options.maximised = false;
     options.catchStopSignals = false;
+    options.showStartFailures = false;
     shell = std::make_unique<Shell>(options);
     ASSERT_TRUE(shell->start());
     shell->window()->activateWindow();

@@ -316,8 +316,10 @@ TEST_F(ShellTest, ExitAndRestartResumeTheSameGame) {
 TEST_F(ShellTest, TerminateSignalEndsThroughTheShutdown) {
     ShellOptions options;
     options.settingsPath = settingsPath;
+    options.atlasPath = QString(BW_SOURCE_DIR) + "/resources/sky.bmp";
     options.maximised = false;
     options.catchStopSignals = true;
+    options.showStartFailures = false;
     shell = std::make_unique<Shell>(options);
     ASSERT_TRUE(shell->start());
     const int deal = dealNumber();
