@@ -6,12 +6,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/atlas.h"
+#include "display/surface.h"
+#include "display/table_renderer.h"
 #include "engine/game.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
 
 namespace {
 int32_t fixedTime() { return 1000; }
+
+// One renderer for the whole run, on the built-in art.
+TableRenderer& renderer() {
+    static BackBuffer buffer(640, 448);
+    static TableRenderer table(&buffer, 1.0f, makePlaceholderAtlas());
+    return table;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stats.decode(buffer.data(), position, int(buffer.size()));
     }
 
-    // Play on the result: presses and releases over every pile, undo, frames.
+    // Draw the table as loaded, then play on it: presses and releases over
+    // every pile, undo, frames.
+    renderer().drawGame(*game);
     for (int i = 0; i < game->pileCount(); ++i) {
         Pile* p = game->pileAt(i);
         const int x = p->x() + 5, y = p->y() + 5;
@@ -42,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game->isWon();
     }
     game->undo();
+    renderer().drawGame(*game);
     std::vector<uint8_t> out(2048);
     int position = game->save(out.data(), int(out.size()));
     stats.encode(out.data(), position, int(out.size()));
