@@ -7,7 +7,9 @@
 
 Raster::Raster(int width, int height, uint32_t color)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_), color) {}
+      pixels_(size_t(width_) * size_t(height_)) {
+    if (color != 0) fill(color);
+}
 
 void Raster::fill(uint32_t color) {
     fillRect(bounds(), color);

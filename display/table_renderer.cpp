@@ -1,6 +1,7 @@
 #include "display/table_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/stock.h"
 
@@ -38,6 +39,12 @@ void TableRenderer::drawGame(const Game& game) {
     target_ = backBuffer_;
     backBuffer_->ensureReady();
     backBuffer_->fill(pack(TABLE_COLOR));
+    if (CARD_WIDTH != scaledCardWidth_ || CARD_HEIGHT != scaledCardHeight_) {
+        for (auto& slots : scaled_)
+            slots = {};
+        scaledCardWidth_ = CARD_WIDTH;
+        scaledCardHeight_ = CARD_HEIGHT;
+    }
 
     for (int i = game.pileCount() - 1; i >= 0; --i) {
         const Pile* pile = game.pileAt(i);
@@ -267,10 +274,15 @@ void TableRenderer::composeCardImage(CardImageSurface& image, int number) {
 
 void TableRenderer::drawFaceBackground(CardImageSurface& image, int region) {
     Raster* pixels = image.surface();
+    // A fresh image is plain white: the same as the first row of white
+    // pixels repeated, which compares in bulk.
     const uint32_t white = pack({255, 255, 255});
-    const bool fresh = composingAll_ && pixels &&
-                       std::all_of(pixels->pixels().begin(), pixels->pixels().end(),
-                                   [white](uint32_t p) { return p == white; });
+    bool fresh = composingAll_ && pixels && pixels->width() > 0;
+    for (int x = 0; fresh && x < pixels->width(); ++x)
+        fresh = pixels->pixel(x, 0) == white;
+    for (int y = 1; fresh && y < pixels->height(); ++y)
+        fresh = std::memcmp(pixels->row(y), pixels->row(0),
+                            size_t(pixels->width()) * sizeof(uint32_t)) == 0;
     Raster& cached = faceBackgrounds_[region == HIGHLIGHT_FACE_REGION ? 1 : 0];
     if (fresh && cached.width() == pixels->width() && cached.height() == pixels->height()) {
         *pixels = cached;

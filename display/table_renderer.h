@@ -98,6 +98,9 @@ private:
     std::array<uint32_t, CARD_IMAGE_COUNT> imageVersion_{};
     std::array<std::array<ScaledImage, 2>, CARD_IMAGE_COUNT> scaled_;
     uint64_t useClock_ = 0;
+    // The card size the stretched images were made for; another game's
+    // size lets them all go, so that only one game's sizes are kept.
+    int scaledCardWidth_ = 0, scaledCardHeight_ = 0;
 
     // While composeCardImages runs (the atlas cannot change meanwhile): the
     // plain and the highlighted background as stretched onto a white image,
