@@ -8,6 +8,9 @@
 //       for its own shutdown) and prints its peak resident memory.
 //   first_frame_probe wait [--timeout S]
 //       waits until a frame is on screen.
+//   first_frame_probe table
+//       prints the screen rectangle the table green covers: left top right
+//       bottom (exclusive), so that a script can aim at playfield points.
 //
 // The exit status is 0 when a frame was seen, 1 on a timeout, 2 on a usage
 // or display error.
@@ -15,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -83,7 +87,8 @@ bool waitForFrame(Display* display, double timeoutSeconds, Clock::time_point sta
 
 int usage() {
     std::fprintf(stderr, "usage: first_frame_probe run [--timeout S] -- COMMAND ARGS...\n"
-                         "       first_frame_probe wait [--timeout S]\n");
+                         "       first_frame_probe wait [--timeout S]\n"
+                         "       first_frame_probe table\n");
     return 2;
 }
 
@@ -109,6 +114,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (mode == "table") {
+        const int screen = DefaultScreen(display);
+        const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+        XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, unsigned(width),
+                                  unsigned(height), AllPlanes, ZPixmap);
+        int left = width, top = height, right = 0, bottom = 0;
+        for (int y = 0; image && y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) == TABLE_PIXEL) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (image) XDestroyImage(image);
+        XCloseDisplay(display);
+        if (right <= left) return 1;
+        std::printf("%d %d %d %d\n", left, top, right, bottom);
+        return 0;
+    }
     if (mode == "wait") {
         const bool seen = waitForFrame(display, timeout, Clock::now());
         XCloseDisplay(display);
@@ -148,5 +173,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("first_frame_ms %.1f\npeak_rss_kb %ld\n", ms, usage.ru_maxrss);
+    // The start on the monotonic clock, to line the figure up with a
+    // program's own time stamps.
+    std::printf("started_at_ms %.1f\n",
+                std::chrono::duration<double, std::milli>(start.time_since_epoch()).count());
     return 0;
 }
