@@ -57,6 +57,18 @@ void TableRenderer::drawGame(const Game& game) {
         for (int e = 0; e < pile->count(); ++e) {
             const Card* card = pile->cardAt(e);
             if (!card || card->lifted || card->isMoving()) continue;
+            // Every card is an opaque copy, so a card that the next card of
+            // the pile covers completely (a stack on one spot) cannot show.
+            const Card* next = e + 1 < pile->count() ? pile->cardAt(e + 1) : nullptr;
+            if (next && !next->lifted && !next->isMoving()) {
+                const Rect above =
+                    cardRect(*next, e + 1 < covered.count, covered.horizontal, fraction, nullptr);
+                const Rect here =
+                    cardRect(*card, e < covered.count, covered.horizontal, fraction, nullptr);
+                if (!above.isEmpty() && above.left <= here.left && above.top <= here.top &&
+                    above.right >= here.right && above.bottom >= here.bottom)
+                    continue;
+            }
             drawCard(*card, e < covered.count, covered.horizontal, fraction);
         }
     }
@@ -91,9 +103,9 @@ CoveredCards TableRenderer::coveredCardCount(const Pile& pile) {
     return {std::max(pile.count() - 1, 0), horizontal};
 }
 
-void TableRenderer::drawCard(const Card& card, bool partial, bool horizontal, float fraction) {
+Rect TableRenderer::cardRect(const Card& card, bool partial, bool horizontal, float fraction,
+                             Rect* whole) const {
     fraction = std::min(fraction, 1.0f);
-    const int number = cardImageIndex(card);
     const double s = scale_;
     const double h = CARD_HEIGHT;
     int x = int(card.x * s);
@@ -107,17 +119,24 @@ void TableRenderer::drawCard(const Card& card, bool partial, bool horizontal, fl
         m = 1.1;
     }
     y += scrollOffset_;
+    const Rect all = {x, y, int(x + wp * m), int(y + hp * m)};
+    if (whole) *whole = all;
+    if (all.isEmpty()) return {};
+    Rect dest = all;
+    if (partial && horizontal)
+        dest.right = int(dest.left + double(fraction) * (all.right - all.left));
+    else if (partial)
+        dest.bottom = int(dest.top + double(fraction) * (all.bottom - all.top));
+    return dest.isEmpty() ? Rect{} : dest;
+}
+
+void TableRenderer::drawCard(const Card& card, bool partial, bool horizontal, float fraction) {
+    const int number = cardImageIndex(card);
+    Rect whole;
+    const Rect dest = cardRect(card, partial, horizontal, fraction, &whole);
     if (!backBuffer_) return;
     backBuffer_->ensureReady();
     images_[size_t(number)]->ensureReady();
-
-    const Rect whole = {x, y, int(x + wp * m), int(y + hp * m)};
-    if (whole.isEmpty()) return;
-    Rect dest = whole;
-    if (partial && horizontal)
-        dest.right = int(dest.left + double(fraction) * (whole.right - whole.left));
-    else if (partial)
-        dest.bottom = int(dest.top + double(fraction) * (whole.bottom - whole.top));
     if (dest.isEmpty()) return;
 
     // The image stretched to the card's size; a covered card shows its

@@ -80,6 +80,10 @@ private:
         Raster pixels;
     };
     const Raster* scaledImage(int number, int width, int height);
+    // Where drawCard puts a card: the drawn part (empty when nothing is
+    // drawn) and, through whole, the rectangle of the whole card.
+    Rect cardRect(const Card& card, bool partial, bool horizontal, float fraction,
+                  Rect* whole) const;
     // Draws a face's background region over the whole image. Every face
     // starts from the same white image, so the stretched background is made
     // once per region and copied into the other faces.
