@@ -1,0 +1,110 @@
+// The renderer's shortcuts must not change a pixel: a resampled piece laid
+// on gives what a stretched copy gives, and a frame that leaves out cards
+// covered by the next card of their pile equals one that draws every card.
+
+#include <gtest/gtest.h>
+
+#include "display/table_renderer.h"
+#include "display_test_support.h"
+
+namespace {
+
+using display_test::HandGame;
+
+// A source with a key-coloured hole and an uneven pattern, so that
+// resampling, the key and the turn all matter.
+Raster patternSource() {
+    Raster r(23, 17);
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            r.setPixel(x, y,
+                       uint32_t((x * 37 + y * 11) % 256) << 16 | uint32_t((x * y * 5) % 256) << 8 |
+                           uint32_t((y * 29) % 256));
+    r.fillRect({6, 4, 12, 9}, KEY_COLOR);
+    return r;
+}
+
+Raster patternTarget() {
+    Raster r(40, 30);
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            r.setPixel(x, y, uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | 0x40);
+    return r;
+}
+
+TEST(ResampledPiece, ComposesExactlyLikeAStretchedCopy) {
+    struct Case {
+        Rect dest;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {{3, 2, 35, 27}, BLIT_COLOR_KEY},                 // enlarged
+        {{5, 5, 16, 12}, BLIT_COLOR_KEY},                 // shrunk
+        {{2, 1, 30, 20}, BLIT_COLOR_KEY | BLIT_TURNED},   // turned
+        {{-7, -3, 20, 24}, BLIT_COLOR_KEY},               // clipped left and top
+        {{25, 18, 60, 45}, BLIT_COLOR_KEY | BLIT_TURNED}, // clipped right and bottom
+        {{4, 4, 31, 21}, BLIT_PLAIN},
+    };
+    const Raster src = patternSource();
+    for (const Case& c : cases) {
+        Raster copied = patternTarget(), composed = patternTarget();
+        ASSERT_TRUE(stretchBlit(copied, c.dest, src, src.bounds(), c.flags));
+        ResampledPiece piece;
+        ASSERT_TRUE(piece.resample(src, src.bounds(), c.dest.width(), c.dest.height(), c.flags));
+        piece.composeOnto(composed, c.dest.left, c.dest.top);
+        EXPECT_EQ(composed.pixels(), copied.pixels()) << c.dest.left << "," << c.dest.top;
+    }
+}
+
+TEST(ResampledPiece, RefusesWhatAStretchedCopyRefuses) {
+    const Raster src = patternSource();
+    ResampledPiece piece;
+    EXPECT_FALSE(piece.resample(src, src.bounds(), 0, 5));
+    EXPECT_FALSE(piece.resample(src, {0, 0, 24, 17}, 5, 5));
+    EXPECT_EQ(piece.width(), 0);
+    Raster target = patternTarget();
+    const Raster before = target;
+    piece.composeOnto(target, 0, 0);
+    EXPECT_EQ(target.pixels(), before.pixels());
+}
+
+class CoveredCardsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buffer = std::make_unique<BackBuffer>(backBufferWidth(1.5f), backBufferHeight(1.5f));
+        buffer->create();
+        renderer =
+            std::make_unique<TableRenderer>(buffer.get(), 1.5f, display_test::solidAtlasFile());
+    }
+    // Every card of every pile drawn whole, in the order the frame uses.
+    std::vector<uint32_t> everyCardDrawn(const Game& g) {
+        buffer->fill(packColor(RENDER_DEPTH, TABLE_COLOR.red, TABLE_COLOR.green, TABLE_COLOR.blue));
+        for (int i = g.pileCount() - 1; i >= 0; --i)
+            for (int e = 0; e < g.pileAt(i)->count(); ++e)
+                renderer->drawCard(*g.pileAt(i)->cardAt(e), false, false, 1.0f);
+        return buffer->surface()->pixels();
+    }
+
+    std::unique_ptr<BackBuffer> buffer;
+    std::unique_ptr<TableRenderer> renderer;
+};
+
+TEST_F(CoveredCardsTest, StacksAndOverlapsDrawTheSameFrame) {
+    HandGame g;
+    // A stack on one spot, a stack that creeps right by a pixel now and then
+    // (so a card sticks out from under the next), and a zigzag.
+    BasicPile* stack = g.addPile(20, 200);
+    for (int i = 0; i < 12; ++i)
+        g.card(stack, i % 4, i % 13 + 1, 20, 200)->faceDown = i % 3 != 0;
+    BasicPile* creep = g.addPile(200, 200);
+    for (int i = 0; i < 8; ++i)
+        g.card(creep, (i + 1) % 4, i + 2, 200 + i / 3, 200);
+    BasicPile* zigzag = g.addPile(400, 100);
+    for (int i = 0; i < 5; ++i)
+        g.card(zigzag, i % 4, 13 - i, 400 + (i % 2) * 9, 100 - i * 7);
+    renderer->drawGame(g);
+    const std::vector<uint32_t> frame = buffer->surface()->pixels();
+    EXPECT_EQ(frame, everyCardDrawn(g));
+}
+
+} // namespace
