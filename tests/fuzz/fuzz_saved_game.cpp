@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/atlas.h"
@@ -16,11 +19,14 @@
 namespace {
 int32_t fixedTime() { return 1000; }
 
-// One renderer for the whole run, on the built-in art.
+// One renderer per card size for the whole run, on the built-in art, so that
+// each keeps its card images stretched to its size.
 TableRenderer& renderer() {
     static BackBuffer buffer(640, 448);
-    static TableRenderer table(&buffer, 1.0f, makePlaceholderAtlas());
-    return table;
+    static std::map<std::pair<int, int>, std::unique_ptr<TableRenderer>> renderers;
+    auto& r = renderers[{CARD_WIDTH, CARD_HEIGHT}];
+    if (!r) r = std::make_unique<TableRenderer>(&buffer, 1.0f, makePlaceholderAtlas());
+    return *r;
 }
 } // namespace
 
@@ -41,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stats.decode(buffer.data(), position, int(buffer.size()));
     }
 
-    // Draw the table as loaded, then play on it: presses and releases over
-    // every pile, undo, frames.
-    renderer().drawGame(*game);
+    // Play on the table as loaded: presses and releases over every pile,
+    // undo, frames; then draw it.
     for (int i = 0; i < game->pileCount(); ++i) {
         Pile* p = game->pileAt(i);
         const int x = p->x() + 5, y = p->y() + 5;
