@@ -14,11 +14,11 @@ QString key(const std::string& name) {
 } // namespace
 
 SettingsFile::SettingsFile()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             SETTINGS_ORGANISATION, SETTINGS_APPLICATION)) {}
 
 SettingsFile::SettingsFile(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(path, QSettings::NativeFormat)) {}
 
 SettingsFile::~SettingsFile() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings the program keeps between runs, in a per-user QSettings file
-// (organisation "Quillmoor", application "Brindlewood"). Only the values
+// (organisation "Quillmoor", application "Brindlewood": on Linux
+// $XDG_CONFIG_HOME/Quillmoor/Brindlewood.conf). Only the values
 // "GameType" and "GameState" are ever read or written.
 //
 // Every write replaces the whole file in one step (a temporary file renamed

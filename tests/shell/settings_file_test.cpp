@@ -132,3 +132,9 @@ TEST(SettingsFile, WriteKilledMidwayLeavesCompleteValues) {
     EXPECT_GT(sawLaterGeneration, 0);
 }
 } // namespace
+
+TEST(SettingsFile, TheUsersFileLivesInTheConfigFolderUnderTheOrganisation) {
+    const SettingsFile file;
+    EXPECT_TRUE(file.fileName().endsWith("/Quillmoor/Brindlewood.conf"))
+        << file.fileName().toStdString();
+}
