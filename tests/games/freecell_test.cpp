@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_test_support.h"
+
 #include <algorithm>
 #include <map>
 #include <queue>
@@ -35,18 +37,6 @@ void setTable(Game& game, const Table& table) {
     }
     buf.insert(buf.end(), {0, 0, 0, 0, 0, 0});
     ASSERT_NE(game.load(buf.data(), int(buf.size())), -2);
-}
-
-void finishMoves(Game& game) {
-    for (int guard = 0; game.isAnimating() && guard < 1000; ++guard)
-        game.advance(0.05f);
-}
-
-// A point on the visible part of the card at index (the strip above the next card).
-void pressPoint(const Pile* pile, int index, int& x, int& y) {
-    const Card* c = pile->cardAt(index);
-    x = c->homeX + CARD_WIDTH / 2;
-    y = c->homeY + CARD_HEIGHT - 3;
 }
 
 // Drags the card at index of from (with the run above it) so that its centre

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_test_support.h"
+
 #include <array>
 #include <functional>
 #include <set>
@@ -11,22 +13,6 @@
 namespace {
 
 constexpr uint32_t SOME_DEAL = 1234;
-
-// Gives the card at an entry the given suit and rank by swapping identities
-// with the deck card that has them, so the deck stays one full pack.
-void setCard(Game& game, Pile* pile, int entry, int suit, int rank) {
-    Card* target = pile->cardAt(entry);
-    ASSERT_NE(target, nullptr);
-    for (int i = 0; i < game.deck()->cardCount(); ++i) {
-        Card* c = game.deck()->cardAt(i);
-        if (c->suit == suit && c->rank == rank) {
-            std::swap(c->suit, target->suit);
-            std::swap(c->rank, target->rank);
-            return;
-        }
-    }
-    FAIL() << "no such card";
-}
 
 class PyramidTest : public ::testing::Test {
 protected:

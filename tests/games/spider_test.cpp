@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_test_support.h"
+
 #include <algorithm>
 #include <map>
 #include <queue>
@@ -43,18 +45,6 @@ std::vector<uint8_t> run(int suit, int high, int low) {
     for (int r = high; r >= low; --r)
         out.push_back(card(suit, r));
     return out;
-}
-
-void finishMoves(Game& game) {
-    for (int guard = 0; game.isAnimating() && guard < 1000; ++guard)
-        game.advance(0.05f);
-}
-
-// A point on the visible part of the card at index (the strip above the next card).
-void pressPoint(const Pile* pile, int index, int& x, int& y) {
-    const Card* c = pile->cardAt(index);
-    x = c->homeX + CARD_WIDTH / 2;
-    y = c->homeY + CARD_HEIGHT - 3;
 }
 
 bool lifts(Game& game, Pile* pile, int index) {
