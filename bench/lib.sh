@@ -40,18 +40,18 @@ bw_cleanup() {
 }
 trap bw_cleanup EXIT
 
-# A private X server of 1280 x 1024 (so the game picks scale factor 2) with
-# openbox, on the first free display number from 70.
+# A private X server of 1280 x 1024 (so the game picks scale factor 2) on a
+# display number the server chooses itself, with openbox.
 start_x() {
-  local n=70
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$BW_WORK/xvfb.log" 2>&1 &
+  local number="$BW_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >"$BW_WORK/xvfb.log" 2>&1 &
   BW_PIDS+=($!)
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do
-    [[ -e /tmp/.X11-unix/X$n ]] && break
+  for _ in $(seq 200); do
+    [[ -s "$number" ]] && break
     sleep 0.05
   done
+  [[ -s "$number" ]] || { echo "Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$(head -1 "$number")"
   openbox >"$BW_WORK/openbox.log" 2>&1 &
   BW_PIDS+=($!)
   sleep 1
@@ -98,14 +98,13 @@ finish() {
   wait "$APP_PID" 2>/dev/null || true
 }
 
-# CPU time of every thread of a process so far, in nanoseconds.
+# CPU time of a process so far (user and system, every thread, also those
+# that have ended), in nanoseconds; the kernel counts it in clock ticks.
 cpu_ns() {
-  local total=0 task
-  for task in /proc/"$1"/task/*/schedstat; do
-    read -r run _ <"$task" 2>/dev/null || continue
-    total=$((total + run))
-  done
-  echo "$total"
+  local tick
+  tick="$(getconf CLK_TCK)"
+  # Fields after the command name, which may hold spaces: utime is 14, stime 15.
+  sed 's/^.*) //' /proc/"$1"/stat | awk -v t="$tick" '{printf "%d\n", ($12 + $13) * 1e9 / t}'
 }
 
 # Peak resident memory of a process, in kB.
