@@ -48,7 +48,8 @@ void Deck::shuffle(uint32_t n) {
     state_ = n;
     const int count = cardCount();
     std::vector<int> v(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) v[size_t(k)] = k;
+    for (int k = 0; k < count; ++k)
+        v[size_t(k)] = k;
     int remaining = count;
     for (int i = 0; i < count; ++i) {
         const int j = lcgNext(state_) % remaining;
@@ -61,9 +62,13 @@ void Deck::shuffle(uint32_t n) {
     }
 }
 
-void Deck::shuffleRandom() { shuffle(uint32_t(GlobalRandom::next())); }
+void Deck::shuffleRandom() {
+    shuffle(uint32_t(GlobalRandom::next()));
+}
 
-void Deck::swapCards(int i, int j) { std::swap(cards_[size_t(i)], cards_[size_t(j)]); }
+void Deck::swapCards(int i, int j) {
+    std::swap(cards_[size_t(i)], cards_[size_t(j)]);
+}
 
 void Deck::placeCard(int position, const Card& like) {
     for (int i = 0; i < cardCount(); ++i)

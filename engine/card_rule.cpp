@@ -12,7 +12,8 @@ bool AnySuitUpRule::accepts(const Card* card, const Card* onto) const {
 
 bool UpOrDownRule::accepts(const Card* card, const Card* onto) const {
     if (!onto) return false;
-    if (onto->rank == KING) return wrap_ ? (card->rank == ACE || card->rank == QUEEN) : card->rank == QUEEN;
+    if (onto->rank == KING)
+        return wrap_ ? (card->rank == ACE || card->rank == QUEEN) : card->rank == QUEEN;
     if (onto->rank == ACE) return wrap_ ? (card->rank == KING || card->rank == 2) : card->rank == 2;
     return card->rank == onto->rank + 1 || card->rank == onto->rank - 1;
 }
@@ -31,6 +32,7 @@ bool DownRule::accepts(const Card* card, const Card* onto) const {
 
 bool AlternateDownRule::accepts(const Card* card, const Card* onto) const {
     if (!onto) return !kingOnlyOnEmpty_ || card->rank == KING;
-    const bool rankFits = card->rank == onto->rank - 1 || (wrap_ && onto->rank == ACE && card->rank == KING);
+    const bool rankFits =
+        card->rank == onto->rank - 1 || (wrap_ && onto->rank == ACE && card->rank == KING);
     return rankFits && card->isBlack() != onto->isBlack();
 }

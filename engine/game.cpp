@@ -4,13 +4,21 @@
 #include <vector>
 
 namespace {
-int32_t systemTime() { return int32_t(std::time(nullptr)); }
+int32_t systemTime() {
+    return int32_t(std::time(nullptr));
+}
 TimeSource timeSource = systemTime;
 } // namespace
 
-void setTimeSource(TimeSource source) { timeSource = source ? source : systemTime; }
-void resetTimeSource() { timeSource = systemTime; }
-int32_t currentTime() { return timeSource(); }
+void setTimeSource(TimeSource source) {
+    timeSource = source ? source : systemTime;
+}
+void resetTimeSource() {
+    timeSource = systemTime;
+}
+int32_t currentTime() {
+    return timeSource();
+}
 
 Game::Game() {
     CARD_WIDTH = 64;
@@ -59,7 +67,8 @@ void Game::finishAnimation() {
     // anyway first finishes and records the move (with its automatic
     // follow-ups), so picks refer to the table as it ends up and no change of
     // the table escapes undo.
-    for (int guard = 0; currentMove_ && guard < 1000; ++guard) advance(1.0f);
+    for (int guard = 0; currentMove_ && guard < 1000; ++guard)
+        advance(1.0f);
 }
 
 void Game::putBack(Pile* pile) {
@@ -118,7 +127,8 @@ void Game::onPress(int x, int y) {
         }
         if (target && canMove(pickedPile_, target, pickedIndex_))
             startPlayerMove(pickedPile_, pickedIndex_, target);
-        else putBack(pickedPile_);
+        else
+            putBack(pickedPile_);
         clearPick();
     }
 
@@ -164,7 +174,8 @@ void Game::onRelease(int x, int y) {
             Found f = findPileAt(x + grabOffsetX_, y + grabOffsetY_, false);
             if (f.pile && canMove(pickedPile_, f.pile, pickedIndex_))
                 startPlayerMove(pickedPile_, pickedIndex_, f.pile);
-            else putBack(pickedPile_);
+            else
+                putBack(pickedPile_);
             clearPick();
         }
     }
@@ -186,13 +197,16 @@ void Game::clearPick() {
     dragState_ = DRAG_NONE;
 }
 
-bool Game::isAnimating() const { return currentMove_ && !currentMove_->isFinished(); }
+bool Game::isAnimating() const {
+    return currentMove_ && !currentMove_->isFinished();
+}
 
 void Game::advance(float seconds) {
     if (!currentMove_) return;
     currentMove_->advanceChain(seconds);
     if (!currentMove_->isFinished()) return;
-    for (Pile* p : piles_) p->settle();
+    for (Pile* p : piles_)
+        p->settle();
     if (auto next = nextAutoMove()) {
         next->apply(*this);
         afterMove();
@@ -205,7 +219,8 @@ void Game::advance(float seconds) {
 void Game::pushHistory(std::unique_ptr<MoveRecord> record) {
     ++moveCount_;
     history_.push_back(std::move(record));
-    while (history_.size() > size_t(UNDO_LIMIT)) history_.pop_front();
+    while (history_.size() > size_t(UNDO_LIMIT))
+        history_.pop_front();
 }
 
 void Game::undo() {
@@ -227,11 +242,15 @@ void Game::newDeal(int mode, uint32_t dealNumber) {
     currentMove_.reset();
     if (highlightedCard_) highlightedCard_->highlighted = false;
     highlightedCard_ = nullptr;
-    if (mode == DEAL_RANDOM) deck_->shuffleRandom();
-    else if (mode == DEAL_SAME) deck_->shuffle(deck_->dealNumber());
-    else deck_->shuffle(dealNumber);
+    if (mode == DEAL_RANDOM)
+        deck_->shuffleRandom();
+    else if (mode == DEAL_SAME)
+        deck_->shuffle(deck_->dealNumber());
+    else
+        deck_->shuffle(dealNumber);
 
-    for (Pile* p : piles_) p->clear();
+    for (Pile* p : piles_)
+        p->clear();
     arrangeDeck();
     int next = 0;
     const int total = deck_->cardCount();
@@ -245,7 +264,8 @@ void Game::newDeal(int mode, uint32_t dealNumber) {
             }
         }
     }
-    for (Pile* p : piles_) p->afterDeal();
+    for (Pile* p : piles_)
+        p->afterDeal();
 
     history_.clear();
     clearPick();
@@ -319,10 +339,14 @@ int Game::loadUnchecked(const uint8_t* buffer, int size, bool& valid) {
         const int n = r.get();
         for (int k = 0; k < n && valid; ++k) {
             const int b = r.get();
-            if (r.failed()) valid = false;
-            else if (b == 0 && keepsEmptyPlaces()) p->appendEntry(nullptr);
-            else if (b == 0) valid = false;
-            else if (!validCardByte(b) || deckIndex >= total) valid = false;
+            if (r.failed())
+                valid = false;
+            else if (b == 0 && keepsEmptyPlaces())
+                p->appendEntry(nullptr);
+            else if (b == 0)
+                valid = false;
+            else if (!validCardByte(b) || deckIndex >= total)
+                valid = false;
             else {
                 Card* c = deck_->cardAt(deckIndex++);
                 c->setFromCode(uint8_t(b - 1));

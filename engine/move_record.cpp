@@ -6,7 +6,8 @@
 #include "engine/pile.h"
 
 void MoveRecord::undoFollowUps(Game& game) {
-    for (auto it = followUps_.rbegin(); it != followUps_.rend(); ++it) (*it)->undo(game);
+    for (auto it = followUps_.rbegin(); it != followUps_.rend(); ++it)
+        (*it)->undo(game);
 }
 
 void MoveRecord::advanceChain(float seconds) {
@@ -40,7 +41,8 @@ void CardMove::apply(Game& game) {
         faceBuffer_.push_back(c && c->faceDown ? 1 : 0);
         if (c) toPile_->addCard(c);
     }
-    for (int i = 0; i < movedCount_; ++i) fromPile_->removeTop();
+    for (int i = 0; i < movedCount_; ++i)
+        fromPile_->removeTop();
     if (Card* top = fromPile_->topCard()) {
         savedTopFaceDown_ = top->faceDown;
         if (turnUp_) top->faceDown = false;
@@ -71,7 +73,8 @@ void CardMove::undo(Game& game) {
         fromPile_->addCard(c);
         c->faceDown = faceBuffer_[size_t(i)] != 0;
     }
-    for (int i = 0; i < movedCount_; ++i) toPile_->removeTop();
+    for (int i = 0; i < movedCount_; ++i)
+        toPile_->removeTop();
     toPile_->animate(1.0f);
     fromPile_->animate(1.0f);
     fromPile_->layout(true);

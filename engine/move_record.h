@@ -18,7 +18,9 @@ public:
     virtual void advance(float seconds) = 0;
     virtual bool isAnimating() const = 0;
 
-    void addFollowUp(std::unique_ptr<MoveRecord> record) { followUps_.push_back(std::move(record)); }
+    void addFollowUp(std::unique_ptr<MoveRecord> record) {
+        followUps_.push_back(std::move(record));
+    }
     void undoFollowUps(Game& game);
     void advanceChain(float seconds);
     bool isFinished() const;

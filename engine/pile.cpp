@@ -40,10 +40,18 @@ void FanLayout::place(Pile& pile, bool immediate) {
             d = c->faceDown ? pile.faceDownOffset() : pile.faceUpOffset();
         }
         switch (pile.fanDirection()) {
-        case FAN_UP: ay += d; break;
-        case FAN_RIGHT: ax += d; break;
-        case FAN_DOWN: ay -= d; break;
-        default: ax -= d; break;
+        case FAN_UP:
+            ay += d;
+            break;
+        case FAN_RIGHT:
+            ax += d;
+            break;
+        case FAN_DOWN:
+            ay -= d;
+            break;
+        default:
+            ax -= d;
+            break;
         }
     }
     if (immediate) {
@@ -65,18 +73,22 @@ void Pile::animate(float t) {
         if (Card* top = cardAt(n - 1)) top->faceDown = false;
 }
 
-void Pile::settle() { PileLayout::settle(*this); }
+void Pile::settle() {
+    PileLayout::settle(*this);
+}
 
 bool Pile::isEmpty() const {
     return std::none_of(entries_.begin(), entries_.end(), [](Card* c) { return c != nullptr; });
 }
 
 bool Pile::isUncovered() const {
-    return std::all_of(coverPiles_.begin(), coverPiles_.end(), [](Pile* p) { return p->isEmpty(); });
+    return std::all_of(coverPiles_.begin(), coverPiles_.end(),
+                       [](Pile* p) { return p->isEmpty(); });
 }
 
 int Pile::presentCount() const {
-    return int(std::count_if(entries_.begin(), entries_.end(), [](Card* c) { return c != nullptr; }));
+    return int(
+        std::count_if(entries_.begin(), entries_.end(), [](Card* c) { return c != nullptr; }));
 }
 
 bool Pile::originContains(int px, int py) const {
@@ -144,13 +156,17 @@ void BasicPile::addCard(Card* card) {
 }
 
 void BasicPile::clearAt(int index) {
-    if (index == count() - 1) popEntry();
-    else setEntry(index, nullptr);
+    if (index == count() - 1)
+        popEntry();
+    else
+        setEntry(index, nullptr);
 }
 
 void BasicPile::putAt(int index, Card* card) {
-    if (index == count()) appendEntry(card);
-    else setEntry(index, card);
+    if (index == count())
+        appendEntry(card);
+    else
+        setEntry(index, card);
 }
 
 float BasicPile::coveredFraction() const {

@@ -126,8 +126,8 @@ protected:
 
 class BasicPile : public Pile {
 public:
-    BasicPile(Game* game, int x, int y, int dealCount, int fanDirection, int maxCards, int fanOffset,
-              bool acceptsDrops);
+    BasicPile(Game* game, int x, int y, int dealCount, int fanDirection, int maxCards,
+              int fanOffset, bool acceptsDrops);
 
     Card* topCard() const override { return lastEntry(); }
     void afterDeal() override;

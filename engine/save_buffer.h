@@ -10,8 +10,10 @@ class SaveWriter {
 public:
     SaveWriter(uint8_t* data, int size) : data_(data), size_(size) {}
     void put(int byte) {
-        if (pos_ < size_) data_[pos_] = uint8_t(byte);
-        else failed_ = true;
+        if (pos_ < size_)
+            data_[pos_] = uint8_t(byte);
+        else
+            failed_ = true;
         ++pos_;
     }
     void put16(int value) {

@@ -51,7 +51,8 @@ bool DrawStock::doAction() {
     return true;
 }
 
-DealRowStock::DealRowStock(Game* game, int x, int y, int dealCount) : StockPile(game, x, y, dealCount) {
+DealRowStock::DealRowStock(Game* game, int x, int y, int dealCount)
+    : StockPile(game, x, y, dealCount) {
     showOutline_ = false;
 }
 
@@ -63,7 +64,9 @@ bool DealRowStock::doAction() {
     return true;
 }
 
-RedealStock::RedealStock(Game* game, int x, int y) : StockPile(game, x, y, 0) { showOutline_ = true; }
+RedealStock::RedealStock(Game* game, int x, int y) : StockPile(game, x, y, 0) {
+    showOutline_ = true;
+}
 
 bool RedealStock::doAction() {
     auto move = std::make_unique<RedealMove>(this);
@@ -79,7 +82,8 @@ int mergeWastes(Pile* drawWaste, Pile* restWaste) {
     const int n = drawWaste->count();
     for (int i = 0; i < n; ++i)
         if (Card* c = drawWaste->cardAt(i)) restWaste->addCard(c);
-    for (int i = 0; i < n; ++i) drawWaste->removeTop();
+    for (int i = 0; i < n; ++i)
+        drawWaste->removeTop();
     return n;
 }
 
@@ -144,7 +148,8 @@ void DrawMove::undo(Game& game) {
         const int first = std::max(0, restWaste->count() - mergedCount_);
         for (int i = first; i < restWaste->count(); ++i)
             if (Card* c = restWaste->cardAt(i)) drawWaste->addCard(c);
-        for (int i = 0; i < mergedCount_; ++i) restWaste->removeTop();
+        for (int i = 0; i < mergedCount_; ++i)
+            restWaste->removeTop();
     }
     finish(drawWaste);
     finish(restWaste);
@@ -196,7 +201,8 @@ void RedealMove::apply(Game&) {
     size_t next = 0;
     for (int i = 0; i < stock_->targetCount(); ++i) {
         Pile* t = stock_->target(i);
-        for (int k = 0; k < 4 && next < pool.size(); ++k) t->addCard(pool[next++]);
+        for (int k = 0; k < 4 && next < pool.size(); ++k)
+            t->addCard(pool[next++]);
         finish(t);
     }
 }
@@ -208,7 +214,8 @@ void RedealMove::undo(Game& game) {
     for (int i = 0; i < stock_->targetCount(); ++i) {
         Pile* t = stock_->target(i);
         const int n = i < int(savedCounts_.size()) ? savedCounts_[size_t(i)] : 0;
-        for (int k = 0; k < n && next < pool.size(); ++k) t->addCard(pool[next++]);
+        for (int k = 0; k < n && next < pool.size(); ++k)
+            t->addCard(pool[next++]);
         finish(t);
     }
 }

@@ -35,7 +35,8 @@ protected:
 
 class DrawStock : public StockPile {
 public:
-    DrawStock(Game* game, int x, int y, int dealCount, int drawCount, Pile* drawWaste, Pile* restWaste);
+    DrawStock(Game* game, int x, int y, int dealCount, int drawCount, Pile* drawWaste,
+              Pile* restWaste);
 
     void afterDeal() override;
     void removeTop() override { popEntry(); }

@@ -43,7 +43,9 @@ bool KlondikeGame::isWon() {
 std::unique_ptr<MoveRecord> KlondikeGame::nextAutoMove() {
     Pile* sources[7];
     Pile* foundations[4];
-    for (int i = 0; i < 7; ++i) sources[i] = tableau_[i];
-    for (int i = 0; i < 4; ++i) foundations[i] = foundations_[i];
+    for (int i = 0; i < 7; ++i)
+        sources[i] = tableau_[i];
+    for (int i = 0; i < 4; ++i)
+        foundations[i] = foundations_[i];
     return findSafeFoundationMove(sources, 7, foundations, ACE, false);
 }

@@ -26,7 +26,8 @@ bool reachedRank(int needed, int topRank, int baseRank, bool wrap) {
 }
 
 std::unique_ptr<CardMove> findSafeFoundationMove(Pile* const* sources, int sourceCount,
-                                                 Pile* const* foundations, int baseRank, bool wrap) {
+                                                 Pile* const* foundations, int baseRank,
+                                                 bool wrap) {
     for (int s = 0; s < sourceCount; ++s) {
         Pile* source = sources[s];
         if (source->count() == 0) continue;
@@ -43,11 +44,11 @@ std::unique_ptr<CardMove> findSafeFoundationMove(Pile* const* sources, int sourc
         for (int f = 0; f < 4; ++f)
             if (!foundations[f]->isEmpty())
                 if (const Card* t = foundations[f]->topCard()) top[t->suit & 3] = t->rank;
-        const bool othersReached =
-            c->isBlack() ? reachedRank(below, top[HEARTS], baseRank, wrap) &&
-                               reachedRank(below, top[DIAMONDS], baseRank, wrap)
-                         : reachedRank(below, top[CLUBS], baseRank, wrap) &&
-                               reachedRank(below, top[SPADES], baseRank, wrap);
+        const bool othersReached = c->isBlack()
+                                       ? reachedRank(below, top[HEARTS], baseRank, wrap) &&
+                                             reachedRank(below, top[DIAMONDS], baseRank, wrap)
+                                       : reachedRank(below, top[CLUBS], baseRank, wrap) &&
+                                             reachedRank(below, top[SPADES], baseRank, wrap);
         if (top[c->suit & 3] == below && othersReached)
             if (Pile* target = foundationWithSuit(c->suit, foundations))
                 return std::make_unique<CardMove>(last, source, target, true);

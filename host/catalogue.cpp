@@ -18,14 +18,16 @@
 #include "games/yukon.h"
 
 const char* const GAME_TYPE_NAMES[GAME_TYPE_COUNT] = {
-    "Klondike Draw 1", "Klondike Draw 3", "Freecell",      "Idiot's Delight", "Pyramid",
-    "Golf",            "Yukon",           "Canfield",      "Scarab",          "Duchess",
-    "Clock",           "Strategy",        "Aces Up",       "Corona",          "Spider 1 Suit",
+    "Klondike Draw 1", "Klondike Draw 3", "Freecell",
+    "Idiot's Delight", "Pyramid",         "Golf",
+    "Yukon",           "Canfield",        "Scarab",
+    "Duchess",         "Clock",           "Strategy",
+    "Aces Up",         "Corona",          "Spider 1 Suit",
     "Spider 2 Suit",   "Spider 4 Suit",   "Cruel",
 };
 
-const int HELP_CONTEXTS[GAME_TYPE_COUNT] = {90,  90, 60, -1, 100, 70,  130, 20,  110,
-                                            50,  80, -1, 10, 30,  120, 120, 120, 40};
+const int HELP_CONTEXTS[GAME_TYPE_COUNT] = {90, 90, 60, -1, 100, 70,  130, 20,  110,
+                                            50, 80, -1, 10, 30,  120, 120, 120, 40};
 
 const GameListEntry GAME_LIST[GAME_LIST_COUNT] = {
     {"Corona", CORONA},
@@ -46,8 +48,8 @@ const GameListEntry GAME_LIST[GAME_LIST_COUNT] = {
     {"Yukon", YUKON},
 };
 
-const int GAME_LIST_POSITION[GAME_TYPE_COUNT] = {10, 1, 2,  -1, 3,  9,  15, 5,  11,
-                                                 8,  6, -1, 4,  0,  12, 13, 14, 7};
+const int GAME_LIST_POSITION[GAME_TYPE_COUNT] = {10, 1, 2,  -1, 3, 9,  15, 5,  11,
+                                                 8,  6, -1, 4,  0, 12, 13, 14, 7};
 
 namespace {
 using Builder = std::unique_ptr<Game> (*)();
@@ -79,6 +81,10 @@ bool isGameTypeBuilt(int type) {
     return type >= 0 && type < GAME_TYPE_COUNT && GAME_BUILDERS[type] != nullptr;
 }
 
-int effectiveGameType(int type) { return isGameTypeBuilt(type) ? type : DEFAULT_GAME_TYPE; }
+int effectiveGameType(int type) {
+    return isGameTypeBuilt(type) ? type : DEFAULT_GAME_TYPE;
+}
 
-std::unique_ptr<Game> makeGame(int type) { return GAME_BUILDERS[effectiveGameType(type)](); }
+std::unique_ptr<Game> makeGame(int type) {
+    return GAME_BUILDERS[effectiveGameType(type)]();
+}

@@ -156,7 +156,8 @@ bool Shell::start() {
     if (!atlas.ok) {
         const QByteArray text = atlas.message.toUtf8();
         std::fprintf(stderr, "%s: %s\n", ERROR_CAPTION, text.constData());
-        if (options_.showStartFailures) showWarningBox(window_.get(), ERROR_CAPTION, text.constData());
+        if (options_.showStartFailures)
+            showWarningBox(window_.get(), ERROR_CAPTION, text.constData());
         startFailure_ = 1;
         return false;
     }

@@ -48,7 +48,8 @@ AtlasFileResult loadAtlasFile(const QStringList& candidates, int minWidth, int m
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
             uint32_t* out = pixels.row(y);
-            for (int x = 0; x < image.width(); ++x) out[x] = line[x] & 0x00FFFFFFu;
+            for (int x = 0; x < image.width(); ++x)
+                out[x] = line[x] & 0x00FFFFFFu;
         }
         result.ok = true;
         result.pixels = std::move(pixels);

@@ -6,8 +6,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "display/atlas.h"

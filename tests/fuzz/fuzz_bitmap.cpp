@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.status == BmpStatus::OK) {
         // Touch every pixel so that a wrong size shows as an out-of-bounds read.
         uint32_t sum = 0;
-        for (uint32_t p : image.pixels.pixels()) sum += p;
+        for (uint32_t p : image.pixels.pixels())
+            sum += p;
         volatile uint32_t sink = sum;
         (void)sink;
     }

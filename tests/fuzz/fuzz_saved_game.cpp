@@ -17,7 +17,9 @@
 #include "host/statistics.h"
 
 namespace {
-int32_t fixedTime() { return 1000; }
+int32_t fixedTime() {
+    return 1000;
+}
 
 // One renderer per card size for the whole run, on the built-in art, so that
 // each keeps its card images stretched to its size.
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game->onPress(x, y);
         game->onDrag(x + 90, y);
         game->onRelease(x + 90, y);
-        for (int f = 0; f < 10 && game->isAnimating(); ++f) game->advance(0.05f);
+        for (int f = 0; f < 10 && game->isAnimating(); ++f)
+            game->advance(0.05f);
         game->isWon();
     }
     game->undo();

@@ -7,10 +7,10 @@
 //
 // N actions are played for each game type (or only for type T).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,7 +38,9 @@ struct Rng {
 };
 
 int32_t fakeNow = 1000000;
-int32_t fakeTime() { return fakeNow; }
+int32_t fakeTime() {
+    return fakeNow;
+}
 
 // The table as the player sees it: every pile's entries, bottom first.
 using Snapshot = std::vector<std::vector<int>>;
@@ -69,7 +71,9 @@ struct Failure {
     std::string what;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
+[[noreturn]] void fail(const std::string& what) {
+    throw Failure{what};
+}
 
 class Soak {
 public:
@@ -92,7 +96,8 @@ private:
     std::multiset<int> deckMultiset() const {
         std::multiset<int> m;
         Deck* d = game_->deck();
-        for (int i = 0; i < d->cardCount(); ++i) m.insert(d->cardAt(i)->suit * 13 + d->cardAt(i)->rank);
+        for (int i = 0; i < d->cardCount(); ++i)
+            m.insert(d->cardAt(i)->suit * 13 + d->cardAt(i)->rank);
         return m;
     }
 
@@ -109,13 +114,15 @@ private:
                 const Card* c = p->cardAt(k);
                 if (!c) continue;
                 if (c < first || c > last) fail("a pile holds a card that is not the deck's");
-                if (c->suit < 0 || c->suit > 3 || c->rank < 1 || c->rank > 13) fail("a card out of range");
+                if (c->suit < 0 || c->suit > 3 || c->rank < 1 || c->rank > 13)
+                    fail("a card out of range");
                 if (!seen.insert(c).second) fail("a card lies in two pile entries");
                 ++present;
             }
         }
         if (!pairGame_ && present != d->cardCount() && !game_->isAnimating())
-            fail("cards went missing: " + std::to_string(present) + " of " + std::to_string(d->cardCount()));
+            fail("cards went missing: " + std::to_string(present) + " of " +
+                 std::to_string(d->cardCount()));
         if (pairGame_ && present > d->cardCount()) fail("more cards than the deck holds");
     }
 
@@ -133,7 +140,8 @@ private:
     }
 
     void settle() {
-        for (int i = 0; i < 200 && game_->isAnimating(); ++i) game_->advance(0.05f);
+        for (int i = 0; i < 200 && game_->isAnimating(); ++i)
+            game_->advance(0.05f);
         if (game_->isAnimating()) fail("an animation never ends");
     }
 
@@ -174,7 +182,8 @@ private:
             press(x, y);
             int tx = 0, ty = 0;
             randomPoint(tx, ty);
-            for (int f = 1; f <= 3; ++f) game_->onDrag(x + (tx - x) * f / 3, y + (ty - y) * f / 3);
+            for (int f = 1; f <= 3; ++f)
+                game_->onDrag(x + (tx - x) * f / 3, y + (ty - y) * f / 3);
             checkedMove([&] { game_->onRelease(tx, ty); });
         } else if (kind < 65) {
             // A click: press and release in place (stock clicks, selections, pair removal).
@@ -188,7 +197,8 @@ private:
             const int moves = game_->moves();
             const bool could = game_->canUndo();
             game_->undo();
-            if (!could && snapshot(*game_) != before) fail("undo with no history changed the table");
+            if (!could && snapshot(*game_) != before)
+                fail("undo with no history changed the table");
             if (could && game_->moves() != moves + 1) fail("an undo did not count as a move");
         } else if (kind < 85) {
             saveLoadRoundTrip();
@@ -202,7 +212,8 @@ private:
             baseline_ = deckMultiset();
             if (game_->deck()->dealNumber() != n) fail("a numbered deal changed its number");
         } else {
-            for (int f = 0; f < 1 + rng_.below(8); ++f) frame(0.016f + float(rng_.below(30)) / 1000.0f);
+            for (int f = 0; f < 1 + rng_.below(8); ++f)
+                frame(0.016f + float(rng_.below(30)) / 1000.0f);
         }
     }
 
@@ -214,10 +225,18 @@ private:
         y = c->homeY + CARD_HEIGHT / 2;
         if (k == p->count() - 1) return;
         switch (p->fanDirection()) {
-        case FAN_DOWN: y = c->homeY + CARD_HEIGHT - 2; break;
-        case FAN_UP: y = c->homeY + 2; break;
-        case FAN_RIGHT: x = c->homeX + 2; break;
-        default: x = c->homeX + CARD_WIDTH - 2; break;
+        case FAN_DOWN:
+            y = c->homeY + CARD_HEIGHT - 2;
+            break;
+        case FAN_UP:
+            y = c->homeY + 2;
+            break;
+        case FAN_RIGHT:
+            x = c->homeX + 2;
+            break;
+        default:
+            x = c->homeX + CARD_WIDTH - 2;
+            break;
         }
     }
 
@@ -253,20 +272,24 @@ private:
         if (options.empty()) {
             int x = 0, y = 0;
             randomPoint(x, y);
-            checkedMove([&] {
-                press(x, y);
-                game_->onRelease(x, y);
-            }, true);
+            checkedMove(
+                [&] {
+                    press(x, y);
+                    game_->onRelease(x, y);
+                },
+                true);
             return;
         }
         const Option o = options[size_t(rng_.below(int(options.size())))];
-        checkedMove([&] {
-            game_->onDrag(o.px, o.py);
-            press(o.px, o.py);
-            game_->onDrag((o.px + o.tx) / 2, (o.py + o.ty) / 2);
-            game_->onDrag(o.tx, o.ty);
-            game_->onRelease(o.tx, o.ty);
-        }, true);
+        checkedMove(
+            [&] {
+                game_->onDrag(o.px, o.py);
+                press(o.px, o.py);
+                game_->onDrag((o.px + o.tx) / 2, (o.py + o.ty) / 2);
+                game_->onDrag(o.tx, o.ty);
+                game_->onRelease(o.tx, o.ty);
+            },
+            true);
         ++purposeful_;
     }
 
@@ -275,7 +298,8 @@ private:
     // for a few frames of it.
     void settleIfNeeded() {
         if (rng_.below(3) != 0) settle();
-        while (game_->isAnimating()) frame(0.016f + float(rng_.below(100)) / 1000.0f);
+        while (game_->isAnimating())
+            frame(0.016f + float(rng_.below(100)) / 1000.0f);
         frame(0.0f);
     }
 
@@ -293,7 +317,8 @@ private:
         const int made = game_->moves() - movesBefore;
         if (made < 0) fail("the move counter went down");
         if (made != 1 || game_->historySize() == 0) return;
-        if (historyBefore == UNDO_LIMIT && game_->historySize() != UNDO_LIMIT) fail("history beyond its limit");
+        if (historyBefore == UNDO_LIMIT && game_->historySize() != UNDO_LIMIT)
+            fail("history beyond its limit");
         game_->undo();
         ++undoChecks_;
         if (tableBytes(*game_) != before) {
@@ -320,9 +345,11 @@ private:
         fresh->newDeal(DEAL_RANDOM, 0);
         const int result = fresh->load(buf.data(), BUFFER_SIZE);
         if (result == -2) fail("a saved game could not be read back");
-        if (snapshot(*fresh) != snap || tableBytes(*fresh) != table) fail("save and load changed the table");
+        if (snapshot(*fresh) != snap || tableBytes(*fresh) != table)
+            fail("save and load changed the table");
         if (fresh->moves() != (moves & 0xFFFF)) fail("the move count did not come back");
-        if (fresh->deck()->dealNumber() != (deal & 0xFFFF)) fail("the deal number did not come back");
+        if (fresh->deck()->dealNumber() != (deal & 0xFFFF))
+            fail("the deal number did not come back");
         if (fresh->canUndo()) fail("a loaded game has undo history");
         ++loadChecks_;
         game_ = std::move(fresh);
@@ -350,7 +377,8 @@ public:
         std::vector<uint8_t> buf(BUFFER_SIZE, 0);
         int n = game_->save(buf.data(), BUFFER_SIZE);
         const uint8_t marker[3] = {0x6B, 0xEE, 1};
-        for (uint8_t m : marker) buf[size_t(n++)] = m;
+        for (uint8_t m : marker)
+            buf[size_t(n++)] = m;
         const std::string path = std::string(dir) + "/type" + std::to_string(type_) + ".bin";
         if (FILE* f = std::fopen(path.c_str(), "wb")) {
             const uint8_t typeByte = uint8_t(type_);
@@ -373,12 +401,17 @@ int main(int argc, char** argv) {
     int onlyType = -1;
     const char* seedDir = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--actions")) actions = std::strtol(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--type")) onlyType = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--write-seeds")) seedDir = argv[i + 1];
+        if (!std::strcmp(argv[i], "--seed"))
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--actions"))
+            actions = std::strtol(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--type"))
+            onlyType = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--write-seeds"))
+            seedDir = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: bw_soak [--seed S] [--actions N] [--type T] [--write-seeds DIR]\n");
+            std::fprintf(
+                stderr, "usage: bw_soak [--seed S] [--actions N] [--type T] [--write-seeds DIR]\n");
             return 2;
         }
     }
@@ -395,11 +428,13 @@ int main(int argc, char** argv) {
         try {
             soak.run(int(actions));
             if (seedDir) soak.writeSeed(seedDir);
-            std::printf("%-16s %ld actions, %d legal drags, %d moves undone and compared, %d save/load round trips, %d wins, ok\n",
-                        GAME_TYPE_NAMES[type], actions, soak.purposeful(), soak.undoChecks(), soak.loadChecks(), soak.wins());
+            std::printf("%-16s %ld actions, %d legal drags, %d moves undone and compared, %d "
+                        "save/load round trips, %d wins, ok\n",
+                        GAME_TYPE_NAMES[type], actions, soak.purposeful(), soak.undoChecks(),
+                        soak.loadChecks(), soak.wins());
         } catch (const Failure& f) {
-            std::printf("%-16s FAILED at action %d (seed %llu): %s\n", GAME_TYPE_NAMES[type], soak.step_,
-                        static_cast<unsigned long long>(seed), f.what.c_str());
+            std::printf("%-16s FAILED at action %d (seed %llu): %s\n", GAME_TYPE_NAMES[type],
+                        soak.step_, static_cast<unsigned long long>(seed), f.what.c_str());
             ++failures;
         }
         total += actions;
