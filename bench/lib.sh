@@ -69,7 +69,11 @@ fresh_config() {
 stored_game_type() {
   fresh_config
   mkdir -p "$XDG_CONFIG_HOME/Quillmoor"
-  printf '[General]\nGameType=%d\n' "$1" >"$XDG_CONFIG_HOME/Quillmoor/Brindlewood.ini"
+  # The settings file is Brindlewood.conf (older builds: Brindlewood.ini).
+  local name
+  for name in Brindlewood.conf Brindlewood.ini; do
+    printf '[General]\nGameType=%d\n' "$1" >"$XDG_CONFIG_HOME/Quillmoor/$name"
+  done
 }
 
 # Starts a program in the background from the resources folder (the game
@@ -104,7 +108,7 @@ cpu_ns() {
   local tick
   tick="$(getconf CLK_TCK)"
   # Fields after the command name, which may hold spaces: utime is 14, stime 15.
-  sed 's/^.*) //' /proc/"$1"/stat | awk -v t="$tick" '{printf "%d\n", ($12 + $13) * 1e9 / t}'
+  sed 's/^.*) //' /proc/"$1"/stat | awk -v t="$tick" '{printf "%.0f\n", ($12 + $13) * 1e9 / t}'
 }
 
 # Peak resident memory of a process, in kB.
