@@ -84,10 +84,6 @@ AxisTaps makeTaps(int s, int d, int lo, int hi, bool turned) {
     return taps;
 }
 
-inline uint8_t toByte(float v) {
-    return uint8_t(std::clamp(int(v + 0.5f), 0, 255));
-}
-
 bool insideSource(const Raster& src, const Rect& r) {
     return r.left >= 0 && r.top >= 0 && r.right <= src.width() && r.bottom <= src.height();
 }
@@ -161,24 +157,36 @@ void resample(float* out, const Raster& src, const Rect& srcRect, int dw, int dh
 
 // Lays resampled pixels (four floats each, rows stride pixels apart) onto the
 // vw x vh block of dst whose top-left corner is (left, top).
+typedef int32_t IntLanes __attribute__((vector_size(16)));
+
+// The three colour lanes rounded half up, clamped to 0..255 and packed as
+// 0xRRGGBB.
+inline uint32_t packLanes(Lanes v) {
+    IntLanes i = __builtin_convertvector(v + 0.5f, IntLanes);
+    const IntLanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    i = i < zero ? zero : i;
+    i = i > top ? top : i;
+    return uint32_t(i[0]) << 16 | uint32_t(i[1]) << 8 | uint32_t(i[2]);
+}
+
 void compose(Raster& dst, int left, int top, int vw, int vh, const float* values, int stride) {
     for (int k = 0; k < vh; ++k) {
         uint32_t* d = dst.row(top + k) + left;
         const float* row = values + size_t(k) * size_t(stride) * 4;
         for (int x = 0; x < vw; ++x) {
-            const float* acc = row + size_t(x) * 4;
+            Lanes acc;
+            std::memcpy(&acc, row + size_t(x) * 4, sizeof acc);
             const float a = acc[3];
             if (a <= 1.0f / 512.0f) continue;
             if (a >= 1.0f - 1.0f / 512.0f) {
                 const float inv = 1.0f / a;
-                d[x] = uint32_t(toByte(acc[0] * inv)) << 16 | uint32_t(toByte(acc[1] * inv)) << 8 |
-                       toByte(acc[2] * inv);
+                d[x] = packLanes(acc * inv);
             } else {
                 const uint32_t q = d[x];
                 const float rest = 1.0f - a;
-                d[x] = uint32_t(toByte(acc[0] + rest * float(q >> 16 & 0xFF))) << 16 |
-                       uint32_t(toByte(acc[1] + rest * float(q >> 8 & 0xFF))) << 8 |
-                       toByte(acc[2] + rest * float(q & 0xFF));
+                const Lanes under = {float(q >> 16 & 0xFF), float(q >> 8 & 0xFF), float(q & 0xFF),
+                                     0.0f};
+                d[x] = packLanes(acc + rest * under);
             }
         }
     }
