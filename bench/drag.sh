@@ -32,16 +32,18 @@ frames() {
 # Presses at screen point (x, y), drags in circles and lets go; prints the
 # CPU nanoseconds and frames counted over the circles.
 drag_in_circles() {
-  local x="$1" y="$2" before after f0 f1
+  local x="$1" y="$2" before after f0 f1 t0 t1
   xdotool mousemove "$x" "$y" mousedown 1 sleep 0.2 mousemove $((x + 20)) $((y + 20)) sleep 0.2
   f0="$(frames)"
   before="$(cpu_ns "$APP_PID")"
+  t0="$(date +%s%N)"
   # shellcheck disable=SC2046
   xdotool $(circle_commands "$x" "$y")
+  t1="$(date +%s%N)"
   after="$(cpu_ns "$APP_PID")"
   f1="$(frames)"
   xdotool mousemove "$x" "$y" sleep 0.1 mouseup 1
-  echo "$((after - before)) $((f1 - f0))"
+  echo "$((after - before)) $((f1 - f0)) $((t1 - t0))"
 }
 
 # Where the top card of Klondike's first column lies: playfield (49, 275).
@@ -58,23 +60,23 @@ for i in $(seq "$runs"); do
   launch "$GAME_TITLE" env BW_FRAME_COUNTER="$BW_WORK/frames" LD_PRELOAD="$FRAME_COUNTER" "$GAME"
   sleep 1
   read -r px py < <(card_point)
-  read -r game_ns game_frames < <(drag_in_circles "$px" "$py")
+  read -r game_ns game_frames game_wall < <(drag_in_circles "$px" "$py")
   finish
 
   fresh_config
   launch "$BARE_TITLE" "$BARE"
   sleep 1
-  read -r bare_ns _ < <(drag_in_circles "$px" "$py")
+  read -r bare_ns _ _ < <(drag_in_circles "$px" "$py")
   finish
-  echo "$game_ns $game_frames $bare_ns" >>"$BW_WORK/results"
+  echo "$game_ns $game_frames $bare_ns $game_wall" >>"$BW_WORK/results"
 done
 
-echo "runs (game CPU ns, game frames, bare CPU ns):"
+echo "runs (game CPU ns, game frames, bare CPU ns, game circles wall ns):"
 sed 's/^/  /' "$BW_WORK/results"
 per_frame="$(awk '{if ($2 > 0) printf "%.4f\n", $1 / $2 / 1e6}' "$BW_WORK/results" | median)"
 bare_per_frame="$(awk '{if ($2 > 0) printf "%.4f\n", $3 / $2 / 1e6}' "$BW_WORK/results" | median)"
-fps="$(awk -v s="$seconds" '{printf "%.1f\n", $2 / s}' "$BW_WORK/results" | median)"
-core="$(awk -v s="$seconds" '{printf "%.2f\n", $1 / (s * 1e9) * 100}' "$BW_WORK/results" | median)"
+fps="$(awk '{printf "%.1f\n", $2 / ($4 / 1e9)}' "$BW_WORK/results" | median)"
+core="$(awk '{printf "%.2f\n", $1 / $4 * 100}' "$BW_WORK/results" | median)"
 echo "drag_game_ms_per_frame $per_frame"
 echo "drag_bare_ms_per_frame $bare_per_frame"
 echo "drag_ratio $(ratio "$per_frame" "$bare_per_frame")"
