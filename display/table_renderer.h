@@ -48,6 +48,12 @@ public:
     TableRenderer& operator=(const TableRenderer&) = delete;
 
     void drawGame(const Game& game) override;
+    // The back buffer frames are drawn into (not owned; may be set after
+    // the card images were composed).
+    void setBackBuffer(BackBuffer* backBuffer) {
+        backBuffer_ = backBuffer;
+        target_ = backBuffer;
+    }
 
     // Scroll offset in playfield units (zero or negative), kept in pixels.
     void setScrollOffset(float units);
@@ -129,6 +135,8 @@ public:
     void createRenderer(BackBuffer* backBuffer, float scaleFactor,
                         const std::string& atlasFileName = ATLAS_FILE_NAME);
     void createRenderer(BackBuffer* backBuffer, float scaleFactor, Raster atlasPixels);
+    // Takes a renderer made elsewhere (composed while the window opened).
+    void adoptRenderer(std::unique_ptr<TableRenderer> renderer) { renderer_ = std::move(renderer); }
     TableRenderer* renderer() const { return renderer_.get(); }
 
     // Draws the game with the host's scroll offset (playfield units, truncated

@@ -2,6 +2,8 @@
 
 #include "shell/platform/atlas_file.h"
 
+#include <future>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -101,6 +103,14 @@ void Shell::resetProgramState() {
     resetDisplay();
 }
 
+namespace {
+struct PreparedRenderer {
+    AtlasFileResult atlas;
+    std::unique_ptr<TableRenderer> renderer;
+    float scale = 1.0f;
+};
+} // namespace
+
 QStringList Shell::atlasCandidates() const {
     if (!options_.atlasPath.isEmpty()) return {options_.atlasPath};
     // The current directory first, then the installed copy.
@@ -109,6 +119,24 @@ QStringList Shell::atlasCandidates() const {
 }
 
 bool Shell::start() {
+    // The card art is read and the 105 card images composed on a worker
+    // thread while the window is built and shown; nothing else touches the
+    // renderer until it is handed over below.
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const float expectedScale =
+        scaleFactorForWidth(primary ? primary->geometry().width() : CLIENT_WIDTH);
+    const QStringList candidates = atlasCandidates();
+    std::future<PreparedRenderer> prepared =
+        std::async(std::launch::async, [candidates, expectedScale] {
+            PreparedRenderer p;
+            p.atlas = loadAtlasFile(candidates, ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
+            if (p.atlas.ok)
+                p.renderer = std::make_unique<TableRenderer>(nullptr, expectedScale,
+                                                             std::move(p.atlas.pixels));
+            p.scale = expectedScale;
+            return p;
+        });
+
     window_ = std::make_unique<MainWindow>(*this);
     window_->setWindowIcon(applicationIcon());
     ui_ = std::make_unique<DesktopUi>(window_.get());
@@ -152,16 +180,23 @@ bool Shell::start() {
     InputRouter& router = InputRouter::instance();
     router.setWindowSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     router.setPlayfieldSize(PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT);
-    AtlasFileResult atlas = loadAtlasFile(atlasCandidates(), ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
-    if (!atlas.ok) {
-        const QByteArray text = atlas.message.toUtf8();
+    PreparedRenderer ready = prepared.get();
+    if (!ready.atlas.ok) {
+        const QByteArray text = ready.atlas.message.toUtf8();
         std::fprintf(stderr, "%s: %s\n", ERROR_CAPTION, text.constData());
         if (options_.showStartFailures)
             showWarningBox(window_.get(), ERROR_CAPTION, text.constData());
         startFailure_ = 1;
         return false;
     }
-    RenderHost::instance().createRenderer(backBuffer(), scaleFactor(), std::move(atlas.pixels));
+    if (ready.scale != scaleFactor()) {
+        // The window opened on a screen of another width: compose again.
+        AtlasFileResult atlas = loadAtlasFile(candidates, ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
+        ready.renderer = std::make_unique<TableRenderer>(nullptr, scaleFactor(),
+                                                         std::move(atlas.pixels));
+    }
+    ready.renderer->setBackBuffer(backBuffer());
+    RenderHost::instance().adoptRenderer(std::move(ready.renderer));
     GameHost::setSettingsStore(store_.get());
     GameHost::setUi(ui_.get());
     SceneSwitcher::instance().start();
@@ -196,6 +231,10 @@ bool Shell::start() {
     forceTableDraw_ = true;
     activationChanged();
     wake();
+    // Put the dealt table on screen at once rather than after the window
+    // manager has activated the window and the frame timer has fired; this
+    // draws, it does not tick the game.
+    frameDraw();
     return true;
 }
 

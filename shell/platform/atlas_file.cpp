@@ -23,7 +23,15 @@ AtlasFileResult loadAtlasFile(const QStringList& candidates, int minWidth, int m
             tried << QString("%1 (too large)").arg(shown);
             break;
         }
-        QImageReader reader(candidate);
+        // Naming the format skips probing every image plugin; a picture that
+        // is not a plain bitmap after all is read by whatever plugin knows it.
+        QImageReader reader(candidate, "BMP");
+        if (!reader.canRead()) {
+            reader.setFileName(QString());
+            reader.setFormat(QByteArray());
+            reader.setFileName(candidate);
+            reader.setAutoDetectImageFormat(true);
+        }
         const QSize size = reader.size();
         if (size.isValid() && (size.width() > MAX_SIDE || size.height() > MAX_SIDE)) {
             tried << QString("%1 (too large)").arg(shown);
