@@ -192,8 +192,8 @@ bool Shell::start() {
     if (ready.scale != scaleFactor()) {
         // The window opened on a screen of another width: compose again.
         AtlasFileResult atlas = loadAtlasFile(candidates, ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
-        ready.renderer = std::make_unique<TableRenderer>(nullptr, scaleFactor(),
-                                                         std::move(atlas.pixels));
+        ready.renderer =
+            std::make_unique<TableRenderer>(nullptr, scaleFactor(), std::move(atlas.pixels));
     }
     ready.renderer->setBackBuffer(backBuffer());
     RenderHost::instance().adoptRenderer(std::move(ready.renderer));
