@@ -3,6 +3,9 @@
 #include "shell/platform/atlas_file.h"
 
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +199,11 @@ bool Shell::start() {
             std::make_unique<TableRenderer>(nullptr, scaleFactor(), std::move(atlas.pixels));
     }
     ready.renderer->setBackBuffer(backBuffer());
+#ifdef __GLIBC__
+    // The worker's scratch memory sits in an allocator arena of its own;
+    // hand what is free there back to the system rather than keep it.
+    malloc_trim(0);
+#endif
     RenderHost::instance().adoptRenderer(std::move(ready.renderer));
     GameHost::setSettingsStore(store_.get());
     GameHost::setUi(ui_.get());
