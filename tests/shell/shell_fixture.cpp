@@ -138,6 +138,10 @@ void ShellTest::drag(QPoint from, QPoint to) {
     waitMs(40);
     press(from);
     waitMs(60);
+    // A loaded machine may not have ticked yet: the pick must happen before
+    // the pointer moves on, or the press would land where the drag ends.
+    for (int i = 0; i < 50 && !game().pickedCard(); ++i)
+        waitMs(20);
     for (int i = 1; i <= 5; ++i) {
         moveTo(from + (to - from) * i / 5);
         waitMs(30);
