@@ -168,3 +168,11 @@ private:
     bool pickFromMiddle_ = false;
     bool wholePileRuns_ = false;
 };
+
+// True when every pile of a range holds exactly n entries (for example a row
+// of full foundations, the usual win test).
+template <class Piles> bool everyPileHolds(const Piles& piles, int n) {
+    for (const Pile* p : piles)
+        if (p->count() != n) return false;
+    return true;
+}

@@ -39,9 +39,7 @@ CanfieldGame::CanfieldGame() {
 }
 
 bool CanfieldGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 int CanfieldGame::rankOfFirstFoundationCard() const {

@@ -80,9 +80,7 @@ CoronaGame::CoronaGame() {
 }
 
 bool CoronaGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 std::unique_ptr<MoveRecord> CoronaGame::nextAutoMove() {

@@ -44,7 +44,5 @@ int CruelGame::arrangeDeck() {
 }
 
 bool CruelGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }

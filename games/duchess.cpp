@@ -39,21 +39,12 @@ DuchessGame::DuchessGame() {
 }
 
 bool DuchessGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 std::unique_ptr<MoveRecord> DuchessGame::nextAutoMove() {
-    Pile* sources[9];
-    Pile* foundations[4];
-    for (int i = 0; i < 4; ++i) {
-        sources[i] = reserves_[i];
-        sources[4 + i] = tableau_[i];
-        foundations[i] = foundations_[i];
-    }
-    sources[8] = drawWaste_;
-    return findSafeFoundationMove(sources, 9, foundations, baseRank_, true);
+    return findSafeFoundationMove(pileList(reserves_, tableau_, drawWaste_), pileList(foundations_),
+                                  baseRank_, true);
 }
 
 void DuchessGame::setBaseRank(int rank) {

@@ -33,9 +33,7 @@ FreecellGame::FreecellGame() {
 }
 
 bool FreecellGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 int FreecellGame::emptyCellCount() const {

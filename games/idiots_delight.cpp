@@ -30,19 +30,10 @@ IdiotsDelightGame::IdiotsDelightGame() {
 }
 
 bool IdiotsDelightGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 std::unique_ptr<MoveRecord> IdiotsDelightGame::nextAutoMove() {
-    Pile* sources[16];
-    Pile* foundations[4];
-    for (int i = 0; i < 9; ++i)
-        sources[i] = tableau_[i];
-    for (int j = 0; j < 7; ++j)
-        sources[9 + j] = reserves_[j];
-    for (int i = 0; i < 4; ++i)
-        foundations[i] = foundations_[i];
-    return findSafeFoundationMove(sources, 16, foundations, ACE, false);
+    return findSafeFoundationMove(pileList(tableau_, reserves_), pileList(foundations_), ACE,
+                                  false);
 }

@@ -55,3 +55,11 @@ std::unique_ptr<CardMove> findSafeFoundationMove(Pile* const* sources, int sourc
     }
     return nullptr;
 }
+
+std::unique_ptr<CardMove> findSafeFoundationMove(const std::vector<Pile*>& sources,
+                                                 const std::vector<Pile*>& foundations,
+                                                 int baseRank, bool wrap) {
+    if (foundations.size() != 4) return nullptr;
+    return findSafeFoundationMove(sources.data(), int(sources.size()), foundations.data(), baseRank,
+                                  wrap);
+}

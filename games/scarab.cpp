@@ -45,7 +45,5 @@ int ScarabGame::arrangeDeck() {
 }
 
 bool ScarabGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }

@@ -32,9 +32,7 @@ SpiderGame::SpiderGame(int suits) {
 }
 
 bool SpiderGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != RUN_LENGTH) return false;
-    return true;
+    return everyPileHolds(foundations_, RUN_LENGTH);
 }
 
 bool SpiderGame::isFoundation(const Pile* pile) const {

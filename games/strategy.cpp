@@ -38,9 +38,7 @@ int StrategyGame::arrangeDeck() {
 }
 
 bool StrategyGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 void StrategyGame::configurePlacing() {

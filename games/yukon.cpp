@@ -34,17 +34,9 @@ YukonGame::YukonGame() {
 }
 
 bool YukonGame::isWon() {
-    for (BasicPile* f : foundations_)
-        if (f->count() != 13) return false;
-    return true;
+    return everyPileHolds(foundations_, 13);
 }
 
 std::unique_ptr<MoveRecord> YukonGame::nextAutoMove() {
-    Pile* sources[7];
-    Pile* foundations[4];
-    for (int i = 0; i < 7; ++i)
-        sources[i] = tableau_[i];
-    for (int i = 0; i < 4; ++i)
-        foundations[i] = foundations_[i];
-    return findSafeFoundationMove(sources, 7, foundations, ACE, false);
+    return findSafeFoundationMove(pileList(tableau_), pileList(foundations_), ACE, false);
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/game.h"
 
@@ -36,3 +41,85 @@ inline void pressPoint(const Pile* pile, int index, int& x, int& y) {
     x = c->homeX + CARD_WIDTH / 2;
     y = c->homeY + CARD_HEIGHT - 3;
 }
+
+// Drags the card at index of from (with the run above it) so that its centre
+// lands on to, as the pointer would. Returns whether the game picked it up.
+inline bool drag(Game& game, Pile* from, int index, Pile* to) {
+    int px, py;
+    pressPoint(from, index, px, py);
+    game.onPress(px, py);
+    if (game.dragState() != DRAG_HELD || game.pickedIndex() != index) return false;
+    const Card* target = to->topCard();
+    const int dx = target ? target->homeX + CARD_WIDTH / 2 : to->x() + CARD_WIDTH / 2;
+    const int dy = target ? target->homeY + CARD_HEIGHT / 2 : to->y() + CARD_HEIGHT / 2;
+    // The pointer keeps its offset from the centre of the picked card.
+    const Card* picked = from->cardAt(index);
+    const int rx = dx - (CARD_WIDTH / 2 + picked->homeX - px);
+    const int ry = dy - (CARD_HEIGHT / 2 + picked->homeY - py);
+    game.onDrag(rx, ry);
+    game.onRelease(rx, ry);
+    finishMoves(game);
+    return true;
+}
+
+// The saved-game code of every entry of a pile, and of every pile.
+inline std::vector<uint8_t> codes(const Pile* pile) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < pile->count(); ++i)
+        out.push_back(pile->cardAt(i)->code());
+    return out;
+}
+
+inline std::vector<std::vector<uint8_t>> tableCodes(const Game& game) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int p = 0; p < game.pileCount(); ++p)
+        out.push_back(codes(game.pileAt(p)));
+    return out;
+}
+
+// Depth-first search for a win of the dealt game, driven through the game's
+// own entry points. It goes back a step by reloading the saved table (the
+// undo history holds only 20 moves) and skips tables it has seen; each game's
+// test lists the candidate actions for the table at hand.
+class WinSearch {
+public:
+    explicit WinSearch(Game& game) : game_(game) {}
+    virtual ~WinSearch() = default;
+
+    bool solve(int budget) {
+        budget_ = budget;
+        return search();
+    }
+
+protected:
+    using Action = std::function<void()>;
+    virtual std::vector<Action> actions() = 0;
+
+private:
+    // The table without the deal number, moves and time.
+    std::string snapshot() {
+        std::vector<uint8_t> b(2048);
+        const int n = game_.save(b.data(), int(b.size()));
+        return std::string(b.begin(), b.begin() + n - 6);
+    }
+
+    bool search() {
+        if (game_.isWon()) return true;
+        if (--budget_ < 0) return false;
+        const std::string here = snapshot();
+        if (!seen_.insert(here).second) return false;
+        std::vector<uint8_t> saved(here.begin(), here.end());
+        saved.resize(saved.size() + 6, 0);
+        for (const Action& act : actions()) {
+            act();
+            if (search()) return true;
+            game_.load(saved.data(), int(saved.size()));
+            if (budget_ < 0) return false;
+        }
+        return false;
+    }
+
+    Game& game_;
+    int budget_ = 0;
+    std::set<std::string> seen_;
+};

@@ -175,49 +175,31 @@ TEST_F(GolfTest, SaveAndLoadRestoreTheFoundationFaces) {
 
 // Depth-first search over presses on fitting column cards and stock clicks,
 // backtracking through the saved-game encoding.
-class GolfSolver {
+class GolfSolver : public WinSearch {
 public:
-    explicit GolfSolver(GolfGame& game) : game_(game) {}
-
-    bool solve(int budget) {
-        budget_ = budget;
-        return search();
-    }
-    int budgetLeft() const { return budget_; }
+    explicit GolfSolver(GolfGame& game) : WinSearch(game), game_(game) {}
 
 private:
-    std::string snapshot() {
-        std::vector<uint8_t> b(2048);
-        const int n = game_.save(b.data(), int(b.size()));
-        return std::string(b.begin(), b.begin() + n - 6);
-    }
-
-    bool search() {
-        if (game_.isWon()) return true;
-        if (--budget_ < 0) return false;
-        const std::string here = snapshot();
-        if (!seen_.insert(here).second) return false;
-        std::vector<uint8_t> saved(here.begin(), here.end());
-        saved.resize(saved.size() + 6, 0);
-        for (int i = 0; i < 8; ++i) {
-            if (i < 7) {
-                const Card* top = game_.tableau(i)->topCard();
-                if (!top || !game_.foundation()->canAccept(top)) continue;
-                game_.onPress(top->homeX + CARD_WIDTH / 2, top->homeY + CARD_HEIGHT / 2);
+    // A column's top card that fits the foundation goes up on the press; a
+    // click on the stock turns the next card.
+    std::vector<Action> actions() override {
+        std::vector<Action> out;
+        for (int i = 0; i < 7; ++i) {
+            const Card* top = game_.tableau(i)->topCard();
+            if (!top || !game_.foundation()->canAccept(top)) continue;
+            out.push_back([this, i] {
+                const Card* c = game_.tableau(i)->topCard();
+                game_.onPress(c->homeX + CARD_WIDTH / 2, c->homeY + CARD_HEIGHT / 2);
                 finishMoves(game_);
-            } else {
-                if (game_.stock()->count() == 0) continue;
-                game_.onPress(game_.stock()->x() + 20, game_.stock()->y() + 20);
-            }
-            if (search()) return true;
-            game_.load(saved.data(), int(saved.size()));
+            });
         }
-        return false;
+        if (game_.stock()->count() > 0)
+            out.push_back(
+                [this] { game_.onPress(game_.stock()->x() + 20, game_.stock()->y() + 20); });
+        return out;
     }
 
     GolfGame& game_;
-    int budget_ = 0;
-    std::set<std::string> seen_;
 };
 
 // Found with the search below; it needs some backtracking but little.

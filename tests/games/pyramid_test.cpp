@@ -338,15 +338,9 @@ TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
 
 // Depth-first search over the game's own clicks, backtracking through the
 // saved-game encoding (the undo history is too short for a whole game).
-class PyramidSolver {
+class PyramidSolver : public WinSearch {
 public:
-    explicit PyramidSolver(PyramidGame& game) : game_(game) {}
-
-    bool solve(int budget) {
-        budget_ = budget;
-        return search();
-    }
-    int budgetLeft() const { return budget_; }
+    explicit PyramidSolver(PyramidGame& game) : WinSearch(game), game_(game) {}
 
 private:
     struct Free {
@@ -366,25 +360,13 @@ private:
         return out;
     }
 
-    std::string snapshot() {
-        std::vector<uint8_t> b(2048);
-        const int n = game_.save(b.data(), int(b.size()));
-        return std::string(b.begin(), b.begin() + n - 6);
-    }
-
     void press(const Card* c) {
         game_.onPress(c->homeX + CARD_WIDTH / 2, c->homeY + CARD_HEIGHT - 5);
     }
 
-    bool search() {
-        if (game_.isWon()) return true;
-        if (--budget_ < 0) return false;
-        const std::string here = snapshot();
-        if (!seen_.insert(here).second) return false;
-        std::vector<uint8_t> saved(here.begin(), here.end());
-        saved.resize(saved.size() + 6, 0);
-
-        std::vector<std::function<void()>> actions;
+    // Kings alone, pairs of free cards adding up to 13, and the stock.
+    std::vector<Action> actions() override {
+        std::vector<Action> actions;
         const std::vector<Free> cards = freeCards();
         for (const Free& f : cards)
             if (f.card->rank == KING) actions.push_back([this, f] { press(f.card); });
@@ -398,17 +380,10 @@ private:
         if (game_.stock()->count() > 0 || game_.stock()->canRedeal())
             actions.push_back(
                 [this] { game_.onPress(game_.stock()->x() + 30, game_.stock()->y() + 30); });
-        for (auto& act : actions) {
-            act();
-            if (search()) return true;
-            game_.load(saved.data(), int(saved.size()));
-        }
-        return false;
+        return actions;
     }
 
     PyramidGame& game_;
-    int budget_ = 0;
-    std::set<std::string> seen_;
 };
 
 // Found with the search below; it needs some backtracking but little.

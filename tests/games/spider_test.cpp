@@ -57,42 +57,9 @@ bool lifts(Game& game, Pile* pile, int index) {
     return held;
 }
 
-// Drags the card at index of from (with the run above it) so that its centre
-// lands on to, as the pointer would. Returns whether the game picked it up.
-bool drag(Game& game, Pile* from, int index, Pile* to) {
-    int px, py;
-    pressPoint(from, index, px, py);
-    game.onPress(px, py);
-    if (game.dragState() != DRAG_HELD || game.pickedIndex() != index) return false;
-    const Card* target = to->topCard();
-    const int dx = target ? target->homeX + CARD_WIDTH / 2 : to->x() + CARD_WIDTH / 2;
-    const int dy = target ? target->homeY + CARD_HEIGHT / 2 : to->y() + CARD_HEIGHT / 2;
-    const Card* picked = from->cardAt(index);
-    const int rx = dx - (CARD_WIDTH / 2 + picked->homeX - px);
-    const int ry = dy - (CARD_HEIGHT / 2 + picked->homeY - py);
-    game.onDrag(rx, ry);
-    game.onRelease(rx, ry);
-    finishMoves(game);
-    return true;
-}
-
 void clickStock(SpiderGame& game) {
     game.onPress(game.stock()->x() + CARD_WIDTH / 2, game.stock()->y() + CARD_HEIGHT / 2);
     game.onRelease(game.stock()->x() + CARD_WIDTH / 2, game.stock()->y() + CARD_HEIGHT / 2);
-}
-
-std::vector<uint8_t> codes(const Pile* pile) {
-    std::vector<uint8_t> out;
-    for (int i = 0; i < pile->count(); ++i)
-        out.push_back(pile->cardAt(i)->code());
-    return out;
-}
-
-std::vector<std::vector<uint8_t>> tableCodes(const Game& game) {
-    std::vector<std::vector<uint8_t>> out;
-    for (int p = 0; p < game.pileCount(); ++p)
-        out.push_back(codes(game.pileAt(p)));
-    return out;
 }
 
 class SpiderStrength : public ::testing::TestWithParam<int> {};

@@ -222,15 +222,9 @@ TEST_F(YukonTest, SaveAndLoadRoundTrip) {
 
 // Depth-first search over the group moves the game allows, most promising
 // first, backtracking through the saved-game encoding.
-class YukonSolver {
+class YukonSolver : public WinSearch {
 public:
-    explicit YukonSolver(YukonGame& game) : game_(game) {}
-
-    bool solve(int budget) {
-        budget_ = budget;
-        return search();
-    }
-    int budgetLeft() const { return budget_; }
+    explicit YukonSolver(YukonGame& game) : WinSearch(game), game_(game) {}
 
 private:
     struct Step {
@@ -239,12 +233,6 @@ private:
         Pile* to;
         int score;
     };
-
-    std::string snapshot() {
-        std::vector<uint8_t> b(2048);
-        const int n = game_.save(b.data(), int(b.size()));
-        return std::string(b.begin(), b.begin() + n - 6);
-    }
 
     std::vector<Step> steps() {
         std::vector<Step> out;
@@ -271,26 +259,19 @@ private:
         return out;
     }
 
-    bool search() {
-        if (game_.isWon()) return true;
-        if (--budget_ < 0) return false;
-        const std::string here = snapshot();
-        if (!seen_.insert(here).second) return false;
-        std::vector<uint8_t> saved(here.begin(), here.end());
-        saved.resize(saved.size() + 6, 0);
-        for (const Step& s : steps()) {
-            game_.startPlayerMove(s.from, s.index, s.to);
-            finishMoves(game_);
-            if (search()) return true;
-            game_.load(saved.data(), int(saved.size()));
-            if (budget_ < 0) return false;
-        }
-        return false;
+    // Legal moves, best first, each made as a player move that then runs to
+    // its end with its automatic follow-ups.
+    std::vector<Action> actions() override {
+        std::vector<Action> out;
+        for (const Step& s : steps())
+            out.push_back([this, s] {
+                game_.startPlayerMove(s.from, s.index, s.to);
+                finishMoves(game_);
+            });
+        return out;
     }
 
     YukonGame& game_;
-    int budget_ = 0;
-    std::set<std::string> seen_;
 };
 
 // Found with the search below; it needs some backtracking but little.
