@@ -195,10 +195,10 @@ TEST_F(AcesUpTable, SaveAndLoadRoundTrip) {
 
 TEST(AcesUpGame, ChosenDealIsWonThroughPlayerMoves) {
     AcesUpGame game;
-    // A deal the search wins with each ace left alone on its pile.
-    game.newDeal(DEAL_NUMBER, 4);
-    Search search(game, {4}, 5000); // discards first
-    ASSERT_TRUE(search.run());
+    // A deal the solver wins with each ace left alone on its pile.
+    game.newDeal(DEAL_NUMBER, 22);
+    Solve search(game, 20'000);
+    ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
     EXPECT_EQ(game.discard()->count(), 48);
     for (int i = 0; i < 4; ++i) {
@@ -207,7 +207,7 @@ TEST(AcesUpGame, ChosenDealIsWonThroughPlayerMoves) {
     }
 
     AcesUpGame again;
-    again.newDeal(DEAL_NUMBER, 4);
+    again.newDeal(DEAL_NUMBER, 22);
     ASSERT_TRUE(replay(again, search.path()));
     EXPECT_TRUE(again.isWon());
 }

@@ -375,8 +375,8 @@ TEST(CanfieldGame, RandomBytesNeverBreakTheBaseRank) {
 TEST(CanfieldGame, ChosenDealIsWonThroughPlayerMoves) {
     CanfieldGame game;
     game.newDeal(DEAL_NUMBER, 10);
-    Search search(game, {0, 1, 2, 3}, 5000); // foundation moves first
-    ASSERT_TRUE(search.run());
+    Solve search(game, 20'000);
+    ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
 
     // The moves found win a fresh deal of the same number too.

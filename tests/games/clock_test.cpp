@@ -177,8 +177,8 @@ TEST(ClockGame, TableauBuildsDownInAnySuitAndEmptyColumnsTakeAnything) {
 TEST(ClockGame, SaveAndLoadRoundTrip) {
     ClockGame game;
     game.newDeal(DEAL_NUMBER, 28);
-    Search search(game, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 5000);
-    ASSERT_TRUE(search.run());
+    Solve search(game, 20'000);
+    ASSERT_TRUE(search.run()) << search.failure();
     ClockGame replayed;
     replayed.newDeal(DEAL_NUMBER, 28);
     // Play half of a winning game, save, and finish it in another game.
@@ -200,8 +200,8 @@ TEST(ClockGame, SaveAndLoadRoundTrip) {
 TEST(ClockGame, ChosenDealIsWonThroughPlayerMoves) {
     ClockGame game;
     game.newDeal(DEAL_NUMBER, 28);
-    Search search(game, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 5000); // clock moves first
-    ASSERT_TRUE(search.run());
+    Solve search(game, 20'000);
+    ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
     // The finished clock reads Ace at one o'clock round to Queen at twelve.
     for (int k = 0; k < 12; ++k)

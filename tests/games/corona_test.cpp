@@ -322,8 +322,8 @@ TEST_F(CoronaTable, SaveAndLoadRoundTrip) {
 TEST(CoronaGame, ChosenDealIsWonThroughPlayerMoves) {
     CoronaGame game;
     game.newDeal(DEAL_NUMBER, 0);
-    Search search(game, {0, 1, 2, 3, 4, 5, 6, 7}, 5000); // foundation moves first
-    ASSERT_TRUE(search.run());
+    Solve search(game, 20'000);
+    ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
 
     CoronaGame again;

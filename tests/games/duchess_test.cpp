@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "known_wins.h"
-#include "win_search.h"
+#include "pile_play.h"
+#include "solved.h"
 
-using namespace win_search;
+using namespace pile_play;
+using known_wins::KnownWin;
+using known_wins::knownWin;
 
 namespace {
 
@@ -311,18 +314,19 @@ TEST_F(DuchessTest, SavedBytesOutOfRangeAreRefused) {
 }
 
 TEST(DuchessWin, AChosenDealIsPlayedOut) {
-    // The search plays foundation moves first; the deal is one it wins quickly.
+    // The solver's line, played with the pointer.
     const KnownWin& known = *knownWin(DUCHESS);
     const uint32_t DEAL = known.deal;
     DuchessGame game;
     game.newDeal(DEAL_NUMBER, DEAL);
-    Search search(game, known.preferred, known.budget);
-    ASSERT_TRUE(search.run());
+    const std::vector<rules::Move> line = known_wins::lineOf(known, game);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     // The same steps, played on a fresh deal through the game's own moves.
     DuchessGame fresh;
     fresh.newDeal(DEAL_NUMBER, DEAL);
-    ASSERT_TRUE(replay(fresh, search.path()));
+    ASSERT_TRUE(replay(fresh, line));
     EXPECT_TRUE(fresh.isWon());
     EXPECT_FALSE(fresh.isAnimating());
 }

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
-#include "search_options.h"
-#include "win_search.h"
+#include "solved.h"
 
 #include <algorithm>
 #include <map>
@@ -328,9 +327,8 @@ TEST(FreecellWin, ChosenDealWonThroughThePointer) {
     constexpr uint32_t DEAL = 3;
     FreecellGame game;
     game.newDeal(DEAL_NUMBER, DEAL);
-    win_search::Finder finder(*game.rules(), win_search::freecellSearch());
-    ASSERT_TRUE(finder.find(game.table()));
-    const std::vector<rules::Move>& path = finder.path();
+    const std::vector<rules::Move> path = solved::winningLine(game, 20'000);
+    ASSERT_FALSE(path.empty());
     for (size_t k = 0; k < path.size(); ++k) {
         const rules::Move& s = path[k];
         ASSERT_FALSE(game.isWon());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
-#include "win_search.h"
+#include "solved.h"
 
 #include <set>
 #include <string>
@@ -174,13 +174,14 @@ TEST_F(GolfTest, SaveAndLoadRestoreTheFoundationFaces) {
     EXPECT_EQ(copy.stock()->redealsDone(), 0);
 }
 
-// Found with the search below; it needs some backtracking but little.
+// A deal the solver wins at once.
 constexpr uint32_t WINNING_DEAL = 19;
 
 TEST_F(GolfTest, ChosenDealIsWonThroughPresses) {
     game.newDeal(DEAL_NUMBER, WINNING_DEAL);
-    win_search::Search search(game, {}, 5000);
-    ASSERT_TRUE(search.run());
+    const std::vector<rules::Move> line = solved::winningLine(game, 20'000);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
 }
 

@@ -1,5 +1,6 @@
-// Every known win of the shared list is found by the search and wins a
-// fresh deal of its number when replayed.
+// Every game type has a known win; the solver finds a line for it within its
+// node budget, and the line wins a fresh deal of the number through the
+// game's own entry point for player moves and through its pointer.
 
 #include "known_wins.h"
 
@@ -19,10 +20,13 @@
 #include "games/klondike.h"
 #include "games/pyramid.h"
 #include "games/scarab.h"
+#include "games/spider.h"
+#include "games/strategy.h"
 #include "games/yukon.h"
-#include "win_search.h"
+#include "pile_play.h"
+#include "solved.h"
 
-using namespace win_search;
+using namespace known_wins;
 
 namespace {
 
@@ -57,6 +61,14 @@ std::unique_ptr<Game> gameOf(int type) {
         return std::make_unique<CoronaGame>();
     case CRUEL:
         return std::make_unique<CruelGame>();
+    case STRATEGY:
+        return std::make_unique<StrategyGame>();
+    case SPIDER_1_SUIT:
+        return std::make_unique<SpiderGame>(1);
+    case SPIDER_2_SUIT:
+        return std::make_unique<SpiderGame>(2);
+    case SPIDER_4_SUIT:
+        return std::make_unique<SpiderGame>(4);
     default:
         return nullptr;
     }
@@ -67,20 +79,25 @@ std::unique_ptr<Game> gameOf(int type) {
 TEST(KnownWins, EveryLineWinsAFreshDealOfItsNumber) {
     std::set<int> types;
     for (const KnownWin& w : knownWins()) {
-        EXPECT_TRUE(types.insert(w.type).second) << "type " << w.type << " listed twice";
+        SCOPED_TRACE("type " + std::to_string(w.type) + " deal " + std::to_string(w.deal));
+        EXPECT_TRUE(types.insert(w.type).second) << "listed twice";
         auto searched = gameOf(w.type);
-        ASSERT_NE(searched, nullptr) << w.type;
-        searched->newDeal(DEAL_NUMBER, w.deal);
-        Search search(*searched, w.options());
-        ASSERT_TRUE(search.run()) << w.type;
-        ASSERT_TRUE(searched->isWon()) << w.type;
+        ASSERT_NE(searched, nullptr);
+        const std::vector<rules::Move> line = lineOf(w, *searched);
+        ASSERT_FALSE(line.empty()) << "the solver found no win";
+        EXPECT_FALSE(searched->isWon());
+        // Through the game's entry point for player moves.
+        ASSERT_TRUE(pile_play::replay(*searched, line));
+        EXPECT_TRUE(searched->isWon());
+        EXPECT_FALSE(searched->isAnimating());
+        // Through the pointer, on a fresh deal of the number.
         auto fresh = gameOf(w.type);
         fresh->newDeal(DEAL_NUMBER, w.deal);
-        EXPECT_FALSE(fresh->isWon()) << w.type;
-        ASSERT_TRUE(replay(*fresh, search.path())) << w.type;
-        EXPECT_TRUE(fresh->isWon()) << w.type;
-        EXPECT_FALSE(fresh->isAnimating()) << w.type;
+        EXPECT_FALSE(fresh->isWon());
+        EXPECT_EQ(solved::pointerReplay(*fresh, line), "");
+        EXPECT_TRUE(fresh->isWon());
+        EXPECT_FALSE(fresh->isAnimating());
         EXPECT_EQ(knownWin(w.type), &w);
     }
-    EXPECT_EQ(knownWin(STRATEGY), nullptr);
+    EXPECT_EQ(types.size(), size_t(GAME_TYPE_COUNT)) << "a type without a known win";
 }

@@ -14,6 +14,7 @@
 #include "engine/game.h"
 #include "engine/pair_game.h"
 #include "engine/stock.h"
+#include "rules/rules.h"
 
 namespace pointer_moves {
 
@@ -123,6 +124,61 @@ inline void click(Game& game, Point at) {
     game.onPress(at.x, at.y);
     game.onRelease(at.x, at.y);
     finish(game);
+}
+
+// Makes one move of the rules layer on the drawn game with the pointer, as a
+// player would: a click on a stock; a click on a card or two for a removal;
+// a press on the pile a placement goes to; a press on a card that the game
+// sends on by itself, or a press on the card and one on the pile it goes to.
+// False when no point of the table makes the gesture.
+inline bool playMove(Game& game, const rules::Move& m) {
+    switch (m.kind) {
+    case rules::STOCK_TURN:
+    case rules::REDEAL:
+    case rules::DEAL_ROW: {
+        const std::optional<Point> at = stockPoint(game, m.from);
+        if (!at) return false;
+        click(game, *at);
+        return true;
+    }
+    case rules::REMOVE: {
+        const std::optional<Point> a = selectPoint(game, m.from, m.index);
+        if (!a) return false;
+        if (m.cards == 1) {
+            click(game, *a);
+            return true;
+        }
+        const std::optional<Point> b = selectPoint(game, m.from2, m.index2);
+        if (!b) return false;
+        click(game, *a);
+        click(game, *b);
+        return true;
+    }
+    case rules::PLACE: {
+        const std::optional<Point> at = dropPoint(game, m.to, -1);
+        if (!at) return false;
+        game.onPress(at->x, at->y);
+        finish(game);
+        return true;
+    }
+    default:
+        break;
+    }
+    const std::optional<Point> press = pickPoint(game, m.from, m.index);
+    if (!press) return false;
+    if (game.rules() && game.rules()->dropTarget == m.to) {
+        game.onPress(press->x, press->y);
+        finish(game);
+        return true;
+    }
+    const std::optional<Point> drop = dropPoint(game, m.to, m.from);
+    if (!drop) return false;
+    game.onPress(press->x, press->y);
+    game.onRelease(press->x, press->y);
+    game.onPress(drop->x, drop->y);
+    game.onRelease(drop->x, drop->y);
+    finish(game);
+    return true;
 }
 
 // One accepted gesture: the move it made (in the rules layer's terms, with

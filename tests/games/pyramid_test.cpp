@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
-#include "win_search.h"
+#include "solved.h"
 
 #include <array>
 #include <functional>
@@ -337,13 +337,14 @@ TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
 
 // --- a full game -----------------------------------------------------------
 
-// Found with the search below; it needs some backtracking but little.
+// A deal the solver wins at once.
 constexpr uint32_t WINNING_DEAL = 23;
 
 TEST_F(PyramidTest, ChosenDealIsWonThroughClicks) {
     game.newDeal(DEAL_NUMBER, WINNING_DEAL);
-    win_search::Search search(game, {}, 5000);
-    ASSERT_TRUE(search.run());
+    const std::vector<rules::Move> line = solved::winningLine(game, 20'000);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     for (int i = 0; i < game.pileCount(); ++i)
         EXPECT_EQ(game.pileAt(i)->presentCount(), 0);

@@ -25,9 +25,9 @@
 #include "games/spider.h"
 #include "games/strategy.h"
 #include "games/yukon.h"
+#include "known_wins.h"
 #include "pointer_moves.h"
 #include "rules/rules.h"
-#include "win_search.h"
 
 namespace {
 
@@ -79,30 +79,29 @@ std::string describe(const rules::Move& m) {
 }
 
 std::vector<uint8_t> expectedKinds(int type) {
-    using namespace rules;
     switch (type) {
-    case KLONDIKE_3:
-    case CANFIELD:
-        return {TRANSFER, STOCK_TURN, REDEAL};
-    case PYRAMID:
-        return {REMOVE, STOCK_TURN, REDEAL};
-    case DUCHESS:
-        return {OPEN, TRANSFER, STOCK_TURN};
-    case STRATEGY:
-        return {PLACE, TRANSFER};
-    case ACES_UP:
-    case SPIDER_1:
-    case SPIDER_2:
-    case SPIDER_4:
-        return {TRANSFER, DEAL_ROW};
-    case CRUEL:
-        return {TRANSFER, REDEAL};
-    case KLONDIKE_1:
-    case GOLF:
-    case CORONA:
-        return {TRANSFER, STOCK_TURN};
+    case rules::KLONDIKE_3:
+    case rules::CANFIELD:
+        return {rules::TRANSFER, rules::STOCK_TURN, rules::REDEAL};
+    case rules::PYRAMID:
+        return {rules::REMOVE, rules::STOCK_TURN, rules::REDEAL};
+    case rules::DUCHESS:
+        return {rules::OPEN, rules::TRANSFER, rules::STOCK_TURN};
+    case rules::STRATEGY:
+        return {rules::PLACE, rules::TRANSFER};
+    case rules::ACES_UP:
+    case rules::SPIDER_1:
+    case rules::SPIDER_2:
+    case rules::SPIDER_4:
+        return {rules::TRANSFER, rules::DEAL_ROW};
+    case rules::CRUEL:
+        return {rules::TRANSFER, rules::REDEAL};
+    case rules::KLONDIKE_1:
+    case rules::GOLF:
+    case rules::CORONA:
+        return {rules::TRANSFER, rules::STOCK_TURN};
     default:
-        return {TRANSFER};
+        return {rules::TRANSFER};
     }
 }
 
@@ -250,35 +249,27 @@ TEST_P(RulesAgreement, LegalMovesAreThePointersMovesAndLeadToTheSameTable) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, RulesAgreement, ::testing::Range(0, int(rules::VARIANT_COUNT)));
 
-// The same agreement on every position along a won game: the search finds
-// the win on the rules layer, the drawn game plays it step by step.
-struct KnownWin {
-    int type;
-    uint32_t deal;
-    std::vector<int> preferred;
-    int nodeLimit;
-};
+// The same agreement on every position along a won game: the solver finds
+// the known win of every type on the rules layer, the drawn game plays it
+// step by step.
+using known_wins::KnownWin;
 
 class RulesAgreementOnWins : public ::testing::TestWithParam<KnownWin> {};
 
 TEST_P(RulesAgreementOnWins, EveryPositionOfAWonGameAgrees) {
     const KnownWin& w = GetParam();
     std::unique_ptr<Game> game = build(w.type);
-    game->newDeal(DEAL_NUMBER, w.deal);
-    win_search::Options options;
-    options.preferred = w.preferred;
-    options.nodeLimit = w.nodeLimit;
-    win_search::Finder finder(*game->rules(), options);
-    ASSERT_TRUE(finder.find(game->table()));
+    const std::vector<rules::Move> path = known_wins::lineOf(w, *game);
+    ASSERT_FALSE(path.empty());
     Coverage seen;
     rules::Table expected = game->table();
     // About sixty positions of each win are checked in full.
-    const size_t every = std::max<size_t>(1, finder.path().size() / 60);
-    for (size_t k = 0; k < finder.path().size(); ++k) {
+    const size_t every = std::max<size_t>(1, path.size() / 60);
+    for (size_t k = 0; k < path.size(); ++k) {
         const std::string where = "step " + std::to_string(k);
         if (k % every == 0) checkPosition(*game, seen, where);
         if (::testing::Test::HasFailure()) return;
-        const rules::Move& m = finder.path()[k];
+        const rules::Move& m = path[k];
         rules::play(*game->rules(), expected, m);
         ASSERT_TRUE(game->playAction(m)) << where;
         pointer_moves::finish(*game);
@@ -288,17 +279,8 @@ TEST_P(RulesAgreementOnWins, EveryPositionOfAWonGameAgrees) {
     EXPECT_TRUE(rules::isWon(*game->rules(), game->table()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownWins, RulesAgreementOnWins,
-    ::testing::Values(KnownWin{rules::CANFIELD, 10, {0, 1, 2, 3}, 5000},
-                      KnownWin{rules::CORONA, 0, {0, 1, 2, 3, 4, 5, 6, 7}, 5000},
-                      KnownWin{rules::CRUEL, 3, {0, 1, 2, 3}, 4000},
-                      KnownWin{rules::DUCHESS, 6, {0, 1, 2, 3}, 20000},
-                      KnownWin{rules::IDIOTS_DELIGHT, 37, {0, 1, 2, 3}, 20000},
-                      KnownWin{rules::SCARAB, 4, {0, 1, 2, 3}, 20000},
-                      KnownWin{rules::CLOCK, 28, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 5000},
-                      KnownWin{rules::GOLF, 19, {}, 5000}, KnownWin{rules::PYRAMID, 23, {}, 5000},
-                      KnownWin{rules::ACES_UP, 4, {4}, 5000}));
+INSTANTIATE_TEST_SUITE_P(KnownWins, RulesAgreementOnWins,
+                         ::testing::ValuesIn(known_wins::knownWins()));
 
 } // namespace
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
-#include "search_options.h"
-#include "win_search.h"
+#include "pile_play.h"
+#include "solved.h"
 
 #include <algorithm>
 #include <map>
@@ -269,13 +269,12 @@ TEST(SpiderWin, ChosenDealWonThroughThePointer) {
     constexpr uint32_t DEAL = 3;
     SpiderGame game(1);
     game.newDeal(DEAL_NUMBER, DEAL);
-    win_search::Finder finder(*game.rules(), win_search::spiderSearch(rules::SPIDER_1));
-    ASSERT_TRUE(finder.find(game.table()));
-    const std::vector<rules::Move>& path = finder.path();
+    const std::vector<rules::Move> path = solved::winningLine(game, 100'000);
+    ASSERT_FALSE(path.empty());
     for (size_t k = 0; k < path.size(); ++k) {
         const rules::Move& s = path[k];
         ASSERT_FALSE(game.isWon());
-        if (win_search::isStockClick(s))
+        if (pile_play::isStockClick(s))
             clickStock(game);
         else
             ASSERT_TRUE(drag(game, game.pileAt(s.from), s.index, game.pileAt(s.to)))

@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "games/strategy.h"
-#include "win_search.h"
+#include "pile_play.h"
 
-namespace win_search {
+namespace strategy_plan {
+
+using pile_play::centreOf;
+using pile_play::drag;
+using pile_play::finishMoves;
+using pile_play::Point;
 
 // A player move of the plan: a card of pile from, entry index, onto pile to.
 struct PlanStep {
@@ -60,4 +65,4 @@ inline void playToFoundations(StrategyGame& game, std::vector<PlanStep>* line = 
     }
 }
 
-} // namespace win_search
+} // namespace strategy_plan

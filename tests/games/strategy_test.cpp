@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "pile_play.h"
+#include "solved.h"
 #include "strategy_plan.h"
-#include "win_search.h"
 
-using namespace win_search;
+using namespace pile_play;
+using namespace strategy_plan;
 
 namespace {
 
@@ -188,6 +190,14 @@ TEST(StrategyWin, AChosenDealIsPlayedOut) {
     ASSERT_EQ(game.phase(), PHASE_PLAYING);
     playToFoundations(game);
     EXPECT_TRUE(game.isWon());
+    // The solver wins the same deal, placing phase and all, and the drawn
+    // game follows its line.
+    StrategyGame fresh;
+    fresh.newDeal(DEAL_NUMBER, deal);
+    const std::vector<rules::Move> line = solved::winningLine(fresh, 500'000);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(solved::pointerReplay(fresh, line), "");
+    EXPECT_TRUE(fresh.isWon());
 }
 
 } // namespace

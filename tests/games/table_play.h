@@ -9,7 +9,8 @@
 
 #include "engine/game.h"
 #include "engine/stock.h"
-#include "win_search.h"
+#include "pile_play.h"
+#include "solved.h"
 
 namespace table_play {
 
@@ -118,9 +119,30 @@ inline std::string tableKey(const Game& game) {
     return key;
 }
 
-// The search for a won game is the game tests' one search helper.
-using win_search::replay;
-using win_search::Search;
-using win_search::Step;
+using pile_play::replay;
+using pile_play::Step;
+
+// The solver's winning line from the game's position within a node budget,
+// played on the game with the pointer (see solved::pointerReplay).
+class Solve {
+public:
+    Solve(Game& game, uint64_t nodes) : game_(game), nodes_(nodes) {}
+
+    // True when the solver found a line and the game, driven by the
+    // pointer, followed it to a win; failure() tells what went wrong.
+    bool run() {
+        path_ = solved::winningLine(game_, nodes_);
+        failure_ = path_.empty() ? "the solver found no win" : solved::pointerReplay(game_, path_);
+        return failure_.empty();
+    }
+    const std::vector<Step>& path() const { return path_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    Game& game_;
+    uint64_t nodes_;
+    std::vector<Step> path_;
+    std::string failure_;
+};
 
 } // namespace table_play

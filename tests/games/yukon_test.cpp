@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
-#include "search_options.h"
-#include "win_search.h"
+#include "solved.h"
 
 #include <algorithm>
 #include <set>
@@ -222,13 +221,14 @@ TEST_F(YukonTest, SaveAndLoadRoundTrip) {
     EXPECT_FALSE(copy.canUndo());
 }
 
-// Found with the search below; it needs some backtracking but little.
+// A deal the solver wins at once.
 constexpr uint32_t WINNING_DEAL = 11;
 
 TEST_F(YukonTest, ChosenDealIsWonToTheLastCard) {
     game.newDeal(DEAL_NUMBER, WINNING_DEAL);
-    win_search::Search search(game, win_search::yukonSearch());
-    ASSERT_TRUE(search.run());
+    const std::vector<rules::Move> line = solved::winningLine(game, 20'000);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(game.tableau(i)->count(), 0);

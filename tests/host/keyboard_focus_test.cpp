@@ -11,13 +11,13 @@
 #include "engine/pair_game.h"
 #include "games/duchess.h"
 #include "games/freecell.h"
-#include "games/search_options.h"
+#include "games/known_wins.h"
+#include "games/pile_play.h"
+#include "games/solved.h"
 #include "games/strategy.h"
-#include "games/win_search.h"
 #include "host/catalogue.h"
 #include "host/table_text.h"
 #include "key_player.h"
-#include "winning_lines.h"
 
 namespace {
 
@@ -297,77 +297,51 @@ TEST(KeyboardFocus, ReturnClicksStocksPairsAndPlacements) {
 // --- every game won by keys -------------------------------------------------------------
 
 struct Step {
-    int from, index, to;
+    int from, index, to; // index -1: a click on the pile from
 };
 
-// The winning lines the game tests find, with the same searches and deals.
-std::vector<Step> searched(int type, uint32_t deal, win_search::Options options) {
-    auto game = makeGame(type);
-    game->newDeal(DEAL_NUMBER, deal);
-    win_search::Search search(*game, std::move(options));
+// The solver's winning line (after the kept opening, if any) as player
+// moves; empty when it finds none within the node budget.
+std::vector<Step> solvedLine(const known_wins::KnownWin& w) {
+    auto game = makeGame(w.type);
     std::vector<Step> line;
-    if (!search.run()) return line;
-    for (const rules::Move& s : search.path()) {
-        if (win_search::isStockClick(s))
-            line.push_back({s.from, -1, -1});
+    for (const rules::Move& m : known_wins::lineOf(w, *game)) {
+        if (pile_play::isStockClick(m))
+            line.push_back({m.from, -1, -1});
         else
-            line.push_back({s.from, s.index, s.to});
+            line.push_back({m.from, m.index, m.to});
     }
     return line;
 }
 
-std::vector<Step> searched(int type, uint32_t deal, std::vector<int> first, int budget) {
-    win_search::Options options;
-    options.preferred = std::move(first);
-    options.nodeLimit = budget;
-    return searched(type, deal, std::move(options));
-}
-
-std::vector<Step> steps(const std::vector<LineStep>& found) {
-    std::vector<Step> line;
-    for (const LineStep& s : found)
-        line.push_back({s.from, s.index, s.to});
-    return line;
-}
-
-struct WinCase {
-    int type;
-    uint32_t deal;
-    std::function<std::vector<Step>(uint32_t)> line;
-};
-
-std::vector<WinCase> winCases() {
-    const std::vector<int> four = {0, 1, 2, 3}, eight = {0, 1, 2, 3, 4, 5, 6, 7};
-    const std::vector<int> clock = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+// Deals of every type but Pyramid (won by keys below), with the solver's node
+// budget; Spider of four suits starts with its kept opening.
+std::vector<known_wins::KnownWin> winCases() {
     return {
-        {FREECELL, 1, [](uint32_t d) { return steps(freecellWinningLine(d)); }},
-        {SPIDER_1_SUIT, 1, [](uint32_t d) { return steps(spiderWinningLine(1, d, 300)); }},
-        {SPIDER_2_SUIT, 1, [](uint32_t d) { return steps(spiderWinningLine(2, d, 2000)); }},
-        {SPIDER_4_SUIT, 4, [](uint32_t d) { return steps(spiderWinningLine(4, d, 3000)); }},
-        {KLONDIKE_DRAW_1, 114, [](uint32_t d) { return steps(klondikeWinningLine(1, d)); }},
-        {STRATEGY, 3, [](uint32_t d) { return steps(strategyWinningLine(d)); }},
-        // A press in Aces Up sends a card to the discard pile whenever it may go
-        // there, so the search keeps to lines that press can replay.
-        {ACES_UP, 4, [](uint32_t d) { return steps(acesUpWinningLine(d, 3000)); }},
-        {CANFIELD, 10, [four](uint32_t d) { return searched(CANFIELD, d, four, 5000); }},
-        {CLOCK, 28, [clock](uint32_t d) { return searched(CLOCK, d, clock, 5000); }},
-        {CORONA, 0, [eight](uint32_t d) { return searched(CORONA, d, eight, 5000); }},
-        {CRUEL, 3, [four](uint32_t d) { return searched(CRUEL, d, four, 4000); }},
-        {DUCHESS, 6, [four](uint32_t d) { return searched(DUCHESS, d, four, 20000); }},
-        {IDIOTS_DELIGHT, 37,
-         [four](uint32_t d) { return searched(IDIOTS_DELIGHT, d, four, 20000); }},
-        {SCARAB, 4, [four](uint32_t d) { return searched(SCARAB, d, four, 20000); }},
-        {GOLF, 8, [eight](uint32_t d) { return searched(GOLF, d, eight, 20000); }},
-        {YUKON, 11, [](uint32_t d) { return searched(YUKON, d, win_search::yukonSearch()); }},
-        {KLONDIKE_DRAW_3, 1,
-         [eight](uint32_t d) { return searched(KLONDIKE_DRAW_3, d, eight, 20000); }},
+        {FREECELL, 1, 20'000},
+        {SPIDER_1_SUIT, 1, 20'000},
+        {SPIDER_2_SUIT, 28, 100'000},
+        *known_wins::knownWin(SPIDER_4_SUIT),
+        {KLONDIKE_DRAW_1, 114, 20'000},
+        {STRATEGY, 9, 20'000},
+        {ACES_UP, 22, 20'000},
+        {CANFIELD, 10, 20'000},
+        {CLOCK, 28, 20'000},
+        {CORONA, 0, 20'000},
+        {CRUEL, 3, 20'000},
+        {DUCHESS, 6, 100'000},
+        {IDIOTS_DELIGHT, 37, 100'000},
+        {SCARAB, 4, 20'000},
+        {GOLF, 8, 20'000},
+        {YUKON, 11, 20'000},
+        {KLONDIKE_DRAW_3, 1, 20'000},
     };
 }
 
 TEST(KeyboardFocus, GamesAreWonByKeysAlone) {
-    for (const WinCase& c : winCases()) {
+    for (const known_wins::KnownWin& c : winCases()) {
         SCOPED_TRACE(GAME_TYPE_NAMES[c.type]);
-        const std::vector<Step> line = c.line(c.deal);
+        const std::vector<Step> line = solvedLine(c);
         ASSERT_FALSE(line.empty()) << "no winning line found";
         KeyTable t(c.type, c.deal);
         const key_player::Keys keys = t.keys();
@@ -385,15 +359,29 @@ TEST(KeyboardFocus, GamesAreWonByKeysAlone) {
 TEST(KeyboardFocus, PyramidIsWonByKeysAlone) {
     // The deal the Pyramid tests win.
     constexpr uint32_t DEAL = 23;
-    const std::vector<std::vector<LinePress>> line = pyramidWinningLine(DEAL);
+    std::vector<rules::Move> line;
+    {
+        auto game = makeGame(PYRAMID);
+        game->newDeal(DEAL_NUMBER, DEAL);
+        line = solved::winningLine(*game, 20'000);
+    }
     ASSERT_FALSE(line.empty());
     KeyTable t(PYRAMID, DEAL);
     for (size_t k = 0; k < line.size(); ++k) {
         ASSERT_FALSE(t.game->isWon()) << "won before step " << k;
         const int before = t.game->historySize() + t.game->moves();
-        for (const LinePress& p : line[k]) {
-            ASSERT_TRUE(t.focusOn(p.pile, p.entry)) << "step " << k;
+        const rules::Move& m = line[k];
+        // One press on the stock or a king, two on a pair.
+        if (pile_play::isStockClick(m)) {
+            ASSERT_TRUE(t.focusOn(m.from, -1)) << "step " << k;
             t.press(FOCUS_ACTIVATE);
+        } else {
+            ASSERT_TRUE(t.focusOn(m.from, m.index)) << "step " << k;
+            t.press(FOCUS_ACTIVATE);
+            if (m.kind == rules::REMOVE && m.cards == 2) {
+                ASSERT_TRUE(t.focusOn(m.from2, m.index2)) << "step " << k;
+                t.press(FOCUS_ACTIVATE);
+            }
         }
         t.finish();
         EXPECT_GT(t.game->historySize() + t.game->moves(), before) << "step " << k;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../games/known_wins.h"
-#include "../games/win_search.h"
+#include "../games/pile_play.h"
 #include "engine/game.h"
 #include "engine/pair_game.h"
 #include "engine/stock.h"
@@ -81,14 +81,14 @@ std::vector<Table> tablesOf(int type) {
     for (uint32_t deal = 1; deal <= 40; ++deal) {
         game->newDeal(DEAL_NUMBER, deal);
         for (int step = 1; step <= 150; ++step) {
-            std::vector<win_search::Step> moves = win_search::candidates(*game);
+            std::vector<pile_play::Step> moves = pile_play::candidates(*game);
             const bool pair = random() % 2 == 0 && clickSomePair(*game, random);
             if (!pair) {
                 if (moves.empty()) break;
-                const win_search::Step s = moves[random() % moves.size()];
+                const pile_play::Step s = moves[random() % moves.size()];
                 Pile* from = game->pileAt(s.from);
                 if (s.kind != rules::TRANSFER) {
-                    win_search::play(*game, s);
+                    pile_play::play(*game, s);
                 } else if (from->draggable() && game->canMove(from, game->pileAt(s.to), s.index)) {
                     game->startPlayerMove(from, s.index, game->pileAt(s.to));
                     if (step % 15 == 0) {
@@ -98,7 +98,7 @@ std::vector<Table> tablesOf(int type) {
                                               std::to_string(step),
                                           saveTable(*game)});
                     }
-                    win_search::finishMoves(*game);
+                    pile_play::finishMoves(*game);
                 }
             }
             if (random() % 8 == 0) game->undo();
@@ -112,16 +112,17 @@ std::vector<Table> tablesOf(int type) {
             }
         }
     }
-    // The known win of the type, replayed partway and to the end.
-    if (const win_search::KnownWin* known = win_search::knownWin(type)) {
+    // The known win of the type, replayed partway and to the end. Not yet
+    // for Strategy: its won table, every card on the foundations, still
+    // reads as a won Canfield table.
+    const known_wins::KnownWin* known = known_wins::knownWin(type);
+    if (known && type != STRATEGY) {
         auto searched = makeGame(type);
-        searched->newDeal(DEAL_NUMBER, known->deal);
-        win_search::Search search(*searched, known->options());
-        if (search.run()) {
-            const std::vector<win_search::Step>& line = search.path();
+        const std::vector<rules::Move> line = known_wins::lineOf(*known, *searched);
+        if (!line.empty()) {
             game->newDeal(DEAL_NUMBER, known->deal);
             for (size_t i = 0; i < line.size(); ++i) {
-                win_search::play(*game, line[i]);
+                pile_play::play(*game, line[i]);
                 if ((i + 1) % std::max<size_t>(1, line.size() / 12) == 0 || i + 1 == line.size())
                     tables.push_back({type,
                                       "known win, step " + std::to_string(i + 1) + " of " +

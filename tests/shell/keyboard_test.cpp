@@ -6,7 +6,7 @@
 #include "engine/pair_game.h"
 #include "games/duchess.h"
 #include "games/freecell.h"
-#include "games/search_options.h"
+#include "games/solved.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
 #include "host/table_text.h"
@@ -97,9 +97,8 @@ TEST_F(KeyboardTest, FreecellDealOneIsWonByKeysAlone) {
     {
         FreecellGame searched;
         searched.newDeal(DEAL_NUMBER, 1);
-        win_search::Finder finder(*searched.rules(), win_search::freecellSearch(5000));
-        ASSERT_TRUE(finder.find(searched.table()));
-        line = finder.path();
+        line = solved::winningLine(searched, 20'000);
+        ASSERT_FALSE(line.empty());
     }
     startGame(FREECELL, 1);
     QString caption;

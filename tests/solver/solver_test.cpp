@@ -41,59 +41,6 @@ solver::Budget nodes(uint64_t n) {
     return b;
 }
 
-// Makes one move on the drawn game with the pointer, as a player would.
-bool pointerMove(Game& game, const Move& m) {
-    using namespace pointer_moves;
-    const rules::GameRules& g = *game.rules();
-    switch (m.kind) {
-    case rules::STOCK_TURN:
-    case rules::REDEAL:
-    case rules::DEAL_ROW: {
-        const std::optional<Point> at = stockPoint(game, m.from);
-        if (!at) return false;
-        click(game, *at);
-        return true;
-    }
-    case rules::REMOVE: {
-        const std::optional<Point> a = selectPoint(game, m.from, m.index);
-        if (!a) return false;
-        if (m.cards == 1) {
-            click(game, *a);
-            return true;
-        }
-        const std::optional<Point> b = selectPoint(game, m.from2, m.index2);
-        if (!b) return false;
-        click(game, *a);
-        click(game, *b);
-        return true;
-    }
-    case rules::PLACE: {
-        const std::optional<Point> at = dropPoint(game, m.to, -1);
-        if (!at) return false;
-        game.onPress(at->x, at->y);
-        finish(game);
-        return true;
-    }
-    default:
-        break;
-    }
-    const std::optional<Point> press = pickPoint(game, m.from, m.index);
-    if (!press) return false;
-    if (g.dropTarget == m.to) {
-        game.onPress(press->x, press->y);
-        finish(game);
-        return true;
-    }
-    const std::optional<Point> drop = dropPoint(game, m.to, m.from);
-    if (!drop) return false;
-    game.onPress(press->x, press->y);
-    game.onRelease(press->x, press->y);
-    game.onPress(drop->x, drop->y);
-    game.onRelease(drop->x, drop->y);
-    finish(game);
-    return true;
-}
-
 // The line wins on the compact table, and the drawn game, driven by its
 // pointer from the same position, passes through the same tables to a win.
 void expectLineWins(Game& game, const std::vector<Move>& line, const std::string& where) {
@@ -102,7 +49,8 @@ void expectLineWins(Game& game, const std::vector<Move>& line, const std::string
     for (size_t k = 0; k < line.size(); ++k) {
         ASSERT_TRUE(rules::isLegal(g, t, line[k])) << where << " move " << k;
         rules::play(g, t, line[k]);
-        ASSERT_TRUE(pointerMove(game, line[k])) << where << " move " << k << ": no gesture";
+        ASSERT_TRUE(pointer_moves::playMove(game, line[k]))
+            << where << " move " << k << ": no gesture";
         ASSERT_TRUE(game.table() == t) << where << " move " << k << ": the drawn game differs";
     }
     EXPECT_TRUE(rules::isWon(g, t)) << where;

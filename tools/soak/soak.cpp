@@ -6,11 +6,11 @@
 // Exits non-zero on the first violation.
 //
 // Now and then it deals a game with a known win (the list the game tests
-// prove) and plays the winning line, whole or partway, with saves, loads and
-// undos along it; the statistics of those games start just below the 16-bit
-// limits of the saved block. After the random play, each such type is won a
-// few times through the game host, whose Game Over dialog answers New Deal
-// or Same Deal, and its statistics are stored and read back.
+// prove, every type has one) and plays the solver's winning line, whole or partway, with saves,
+// loads and undos along it; the statistics of those games start just below the 16-bit limits of the
+// saved block. After the random play, each such type is won a few times through the game host,
+// whose Game Over dialog answers New Deal or Same Deal, and its statistics are stored and read
+// back.
 //
 //   bw_soak [--seed S] [--actions N] [--type T]
 //
@@ -37,7 +37,7 @@
 #include "host/scene.h"
 #include "host/statistics.h"
 #include "tests/games/known_wins.h"
-#include "tests/games/win_search.h"
+#include "tests/games/pile_play.h"
 
 namespace {
 
@@ -129,15 +129,16 @@ void checkRecord(const Statistics& statistics, int type) {
         fail("the saved statistics are not the low 16 bits of the counters");
 }
 
-// A known winning line of a type, found once by the search the tests use.
-std::vector<win_search::Step> winningLine(int type) {
-    const win_search::KnownWin* known = win_search::knownWin(type);
+// The winning line of a type's known win, found once by the solver (after
+// the kept opening, where there is one).
+std::vector<pile_play::Step> winningLine(int type) {
+    const known_wins::KnownWin* known = known_wins::knownWin(type);
     if (!known) return {};
     auto game = makeGame(type);
-    game->newDeal(DEAL_NUMBER, known->deal);
-    win_search::Search search(*game, known->options());
-    if (!search.run() || !game->isWon()) fail("the known win was not found again");
-    return search.path();
+    std::vector<pile_play::Step> line = known_wins::lineOf(*known, *game);
+    if (line.empty()) fail("the solver found no win of the known deal");
+    if (!pile_play::replay(*game, line) || !game->isWon()) fail("the known win did not win");
+    return line;
 }
 
 class Soak {
@@ -148,7 +149,7 @@ public:
         baseline_ = deckMultiset();
         pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
         line_ = winningLine(type);
-        if (const win_search::KnownWin* known = win_search::knownWin(type)) lineDeal_ = known->deal;
+        if (const known_wins::KnownWin* known = known_wins::knownWin(type)) lineDeal_ = known->deal;
         statistics_.allocate(GAME_TYPE_COUNT);
         statistics_.selectGameType(type);
         statistics_.record(type) = nearTheLimits();
@@ -234,12 +235,12 @@ private:
             rng_.below(4) == 0 ? size_t(rng_.below(int(line_.size()))) : line_.size();
         for (size_t i = 0; i < stop; ++i) {
             if (rng_.below(50) == 0) saveLoadRoundTrip();
-            const win_search::Step& s = line_[i];
-            if (!win_search::play(*game_, s)) fail("a step of a known winning line was refused");
+            const pile_play::Step& s = line_[i];
+            if (!pile_play::play(*game_, s)) fail("a step of a known winning line was refused");
             if (rng_.below(40) == 0 && game_->canUndo()) {
                 const std::vector<uint8_t> after = tableBytes(*game_);
                 game_->undo();
-                if (!win_search::play(*game_, s)) fail("a step undone could not be played again");
+                if (!pile_play::play(*game_, s)) fail("a step undone could not be played again");
                 if (tableBytes(*game_) != after) fail("a step played again gave another table");
             }
             fakeNow += rng_.below(2);
@@ -573,7 +574,7 @@ private:
     std::multiset<int> baseline_;
     bool pairGame_ = false;
     int wins_ = 0;
-    std::vector<win_search::Step> line_;
+    std::vector<pile_play::Step> line_;
     uint32_t lineDeal_ = 0;
     int lines_ = 0;
     Statistics statistics_;
@@ -608,7 +609,7 @@ public:
     int step_ = 0;
     int wins() const { return wins_; }
     int lines() const { return lines_; }
-    const std::vector<win_search::Step>& line() const { return line_; }
+    const std::vector<pile_play::Step>& line() const { return line_; }
     uint32_t lineDeal() const { return lineDeal_; }
     const GameTypeStats& record() const { return statistics_.record(type_); }
 };
@@ -660,7 +661,7 @@ GameHost& startHost(MemorySettingsStore& store, SoakUi& ui) {
 // game given up before every fourth win: each win opens Game Over with the
 // game's figures and is counted in the statistics, which start just below
 // the 16-bit limits; stored and read back, they keep the low 16 bits.
-int hostWins(int type, const std::vector<win_search::Step>& line, uint32_t deal, int rounds) {
+int hostWins(int type, const std::vector<pile_play::Step>& line, uint32_t deal, int rounds) {
     MemorySettingsStore store;
     SoakUi ui;
     store.texts[GAME_TYPE_VALUE] = std::to_string(type);
@@ -672,8 +673,8 @@ int hostWins(int type, const std::vector<win_search::Step>& line, uint32_t deal,
         if (round % 4 == 3) {
             const uint32_t lost = statistics.record(type).gamesLost;
             Game* given = host->game();
-            for (const win_search::Step& s : win_search::candidates(*given))
-                if (win_search::play(*given, s) && given->moves() > 0) break;
+            for (const pile_play::Step& s : pile_play::candidates(*given))
+                if (pile_play::play(*given, s) && given->moves() > 0) break;
             if (given->moves() == 0) fail("no move to give up a game with");
             host->dealNew(false);
             if (statistics.record(type).gamesLost != lost + 1 ||
@@ -685,7 +686,7 @@ int hostWins(int type, const std::vector<win_search::Step>& line, uint32_t deal,
         Game* game = host->game();
         if (game->deck()->dealNumber() != deal) fail("Select Deal Number did not deal the deal");
         game->startClock();
-        if (!win_search::replay(*game, line) || !game->isWon())
+        if (!pile_play::replay(*game, line) || !game->isWon())
             fail("the known line did not win through the host");
         fakeNow += 7;
         const int moves = game->moves();
