@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/game.h"
+#include "games/known_wins.h"
 #include "games/pointer_moves.h"
 #include "host/catalogue.h"
 #include "rules/rules.h"
@@ -76,6 +79,10 @@ TEST_P(SolverWins, FindsAWinThatTheDrawnGameReplays) {
     const solver::Result r = solver::solve(*game->rules(), game->table(), nodes(2'000'000));
     ASSERT_EQ(r.answer, Answer::WON) << "type " << w.type << " deal " << w.deal;
     EXPECT_FALSE(r.moves.empty());
+    // A budget short of the nodes the win took leaves the deal undecided.
+    const solver::Result cut = solver::solve(*game->rules(), game->table(), nodes(r.nodes / 2));
+    EXPECT_EQ(cut.answer, Answer::UNKNOWN);
+    EXPECT_TRUE(cut.moves.empty());
     expectLineWins(*game, r.moves, "type " + std::to_string(w.type));
 }
 
@@ -85,7 +92,31 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, SolverWins,
                          ::testing::Values(Win{0, 114}, Win{1, 1}, Win{2, 3}, Win{3, 37},
                                            Win{4, 23}, Win{5, 19}, Win{6, 11}, Win{7, 10},
                                            Win{8, 4}, Win{9, 6}, Win{10, 28}, Win{11, 3},
-                                           Win{12, 160}, Win{13, 0}, Win{14, 3}, Win{17, 3}));
+                                           Win{12, 160}, Win{13, 0}, Win{14, 3}, Win{15, 28},
+                                           Win{17, 3}));
+
+// Spider of four suits: no deal is won from its start within a budget a test
+// can spend, so the solver starts where the kept opening of a win of deal 4
+// leaves the table; the drawn game plays the opening and then the solver's
+// line.
+TEST(SolverWinsFromAPosition, FourSuitSpiderFromTheKeptOpening) {
+    std::unique_ptr<Game> game = dealt(rules::SPIDER_4, known_wins::SPIDER_4_OPENING_DEAL);
+    const std::vector<Move> opening(std::begin(known_wins::SPIDER_4_OPENING),
+                                    std::end(known_wins::SPIDER_4_OPENING));
+    Table t = game->table();
+    for (const Move& m : opening) {
+        ASSERT_TRUE(rules::isLegal(*game->rules(), t, m));
+        rules::play(*game->rules(), t, m);
+    }
+    EXPECT_FALSE(rules::isWon(*game->rules(), t));
+    const solver::Result r = solver::solve(*game->rules(), t, nodes(100'000));
+    ASSERT_EQ(r.answer, Answer::WON);
+    const solver::Result cut = solver::solve(*game->rules(), t, nodes(r.nodes / 2));
+    EXPECT_EQ(cut.answer, Answer::UNKNOWN);
+    std::vector<Move> line = opening;
+    line.insert(line.end(), r.moves.begin(), r.moves.end());
+    expectLineWins(*game, line, "type 16 from the opening");
+}
 
 // ------------------------------------------------------------ proved lost
 
@@ -113,8 +144,8 @@ TEST_P(SolverLost, DealsWithNoWinningLineAreProvedLostAndNotOnABudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SomeGames, SolverLost,
-                         ::testing::Values(Lost{0, 119}, Lost{3, 4}, Lost{5, 3}, Lost{7, 3},
-                                           Lost{12, 8}));
+                         ::testing::Values(Lost{0, 119}, Lost{1, 22}, Lost{3, 4}, Lost{5, 3},
+                                           Lost{6, 20}, Lost{7, 3}, Lost{10, 60}, Lost{12, 8}));
 
 // Empty piles in list order for a game, to build positions by hand.
 Table emptyTable(int type) {
@@ -225,6 +256,75 @@ const HandBuilt HAND_BUILT[] = {
          return t;
      },
      Answer::LOST},
+    {"Pyramid: the last card is a five with no partner, the redeals still to come", rules::PYRAMID,
+     [] {
+         Table t = emptyTable(rules::PYRAMID);
+         fill(t, 7, {up(HEARTS, 5)});
+         return t;
+     },
+     Answer::LOST},
+    {"Scarab: deal 46, where no card can move", rules::SCARAB,
+     [] { return dealt(rules::SCARAB, 46)->table(); }, Answer::LOST},
+    {"Duchess: the spades in every column, the ace at the bottom of one", rules::DUCHESS,
+     [] {
+         Table t = emptyTable(rules::DUCHESS);
+         t.opened = 1;
+         t.baseRank = 1;
+         for (int s : {CLUBS, DIAMONDS, HEARTS})
+             for (int r = 1; r <= 13; ++r)
+                 t.push(s, up(s, r));
+         for (int r = 1; r <= 13; ++r)
+             t.push(4 + std::min(3, (r - 1) / 4), up(SPADES, r));
+         return t;
+     },
+     Answer::LOST},
+    {"Duchess: the spades in one column with the ace on top", rules::DUCHESS,
+     [] {
+         Table t = emptyTable(rules::DUCHESS);
+         t.opened = 1;
+         t.baseRank = 1;
+         for (int s : {CLUBS, DIAMONDS, HEARTS})
+             for (int r = 1; r <= 13; ++r)
+                 t.push(s, up(s, r));
+         for (int r = 13; r >= 1; --r)
+             t.push(4, up(SPADES, r));
+         return t;
+     },
+     Answer::WON},
+    {"Corona: the last spades in one column with the ace at the bottom", rules::CORONA,
+     [] {
+         Table t = emptyTable(rules::CORONA);
+         const int suits[7] = {CLUBS, CLUBS, DIAMONDS, DIAMONDS, HEARTS, HEARTS, SPADES};
+         for (int f = 0; f < 7; ++f)
+             for (int r = 1; r <= 13; ++r)
+                 t.push(f, up(suits[f], r));
+         for (int r = 1; r <= 13; ++r)
+             t.push(8, up(SPADES, r));
+         return t;
+     },
+     Answer::LOST},
+    {"Spider: seven suits home, the eighth without its ace", rules::SPIDER_1,
+     [] {
+         Table t = emptyTable(rules::SPIDER_1);
+         for (int f = 0; f < 7; ++f)
+             for (int r = 13; r >= 1; --r)
+                 t.push(f, up(SPADES, r));
+         for (int r = 13; r >= 2; --r)
+             t.push(8, up(SPADES, r));
+         return t;
+     },
+     Answer::LOST},
+    {"Cruel: the ace of spades is missing, the redeals have no limit", rules::CRUEL,
+     [] {
+         Table t = emptyTable(rules::CRUEL);
+         for (int s : {CLUBS, DIAMONDS, HEARTS})
+             for (int r = 1; r <= 13; ++r)
+                 t.push(s, up(s, r));
+         for (int r = 13; r >= 2; --r)
+             t.push(4 + (r % 4), up(SPADES, r));
+         return t;
+     },
+     Answer::LOST},
     {"Strategy: every card placed, a circle of demands", rules::STRATEGY,
      [] { return strategyEnd(true); }, Answer::LOST},
     {"Strategy: every card placed, no circle", rules::STRATEGY, [] { return strategyEnd(false); },
@@ -250,6 +350,11 @@ TEST_P(SolverHandBuilt, GivesTheExpectedAnswer) {
         rules::play(g, u, m);
     }
     EXPECT_TRUE(rules::isWon(g, u)) << h.name;
+    // The won positions hold the whole deck, so the drawn game takes them and
+    // follows the line with its pointer.
+    std::unique_ptr<Game> game = dealt(h.type, 1);
+    ASSERT_TRUE(game->setTable(t)) << h.name;
+    expectLineWins(*game, r.moves, h.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SolverHandBuilt, ::testing::ValuesIn(HAND_BUILT));
