@@ -1,7 +1,6 @@
 #pragma once
 // Pointer helpers of the Klondike tests and a simple greedy player that
-// wins chosen deals through them, recording the moves it played (the host
-// tests replay them by keys).
+// wins chosen deals through them.
 
 #include <gtest/gtest.h>
 
@@ -56,11 +55,6 @@ inline void clickStock(KlondikeGame& game) {
 class GreedyPlayer {
 public:
     explicit GreedyPlayer(KlondikeGame& game) : game_(game) {}
-    // The moves played, as piles and entries (index -1: a click on the stock).
-    struct Step {
-        int from, index, to;
-    };
-    std::vector<Step> line;
 
     // Plays until nothing is left to do; true when the game is won.
     bool play(int maxSteps = 2000) {
@@ -82,9 +76,7 @@ private:
         finish(game_);
         // The drag must have made exactly this move.
         EXPECT_EQ(game_.moves(), before + 1);
-        if (game_.moves() != before + 1) return false;
-        line.push_back({game_.indexOfPile(from), index, game_.indexOfPile(to)});
-        return true;
+        return game_.moves() == before + 1;
     }
     bool stepOnce() {
         std::vector<Pile*> sources;
@@ -110,9 +102,7 @@ private:
                 if (tryMove(w, w->count() - 1, game_.tableau(j))) return true;
         const int before = game_.moves();
         clickStock(game_);
-        if (game_.moves() != before + 1) return false;
-        line.push_back({game_.indexOfPile(game_.stock()), -1, -1});
-        return true;
+        return game_.moves() == before + 1;
     }
 
     KlondikeGame& game_;

@@ -3,6 +3,7 @@
 #include "../engine/test_table.h"
 #include "games/klondike.h"
 #include "klondike_player.h"
+#include "solved.h"
 
 constexpr int SAVE_TEST_SIZE = 2048;
 
@@ -346,4 +347,21 @@ TEST_F(KlondikeTest, ThreeCardWinToo) {
     KlondikeGame game(3);
     game.newDeal(DEAL_NUMBER, 1);
     EXPECT_TRUE(GreedyPlayer(game).play());
+}
+
+// The solver wins the greedy player's deals too, and the game follows its
+// lines with the pointer.
+TEST_F(KlondikeTest, TheSolverWinsTheGreedyPlayersDeals) {
+    const struct {
+        int drawCount;
+        uint32_t deal;
+    } deals[] = {{1, 114}, {3, 1}};
+    for (const auto& d : deals) {
+        KlondikeGame game(d.drawCount);
+        game.newDeal(DEAL_NUMBER, d.deal);
+        const std::vector<rules::Move> line = solved::winningLine(game, 20'000);
+        ASSERT_FALSE(line.empty()) << d.drawCount;
+        EXPECT_EQ(solved::pointerReplay(game, line), "") << d.drawCount;
+        EXPECT_TRUE(game.isWon()) << d.drawCount;
+    }
 }

@@ -1,10 +1,7 @@
 #pragma once
 // A plan that wins Strategy deals for the tests: place every card so that
 // each tableau pile falls from bottom to top, then play the piles out to the
-// foundations. Each step can be recorded as a line of player moves (the
-// host tests replay it by keys).
-
-#include <vector>
+// foundations. A player, not a search: it asks the game's own move test.
 
 #include "games/strategy.h"
 #include "pile_play.h"
@@ -16,14 +13,9 @@ using pile_play::drag;
 using pile_play::finishMoves;
 using pile_play::Point;
 
-// A player move of the plan: a card of pile from, entry index, onto pile to.
-struct PlanStep {
-    int from, index, to;
-};
-
 // Places every card on the pile whose top is the lowest rank not below it, so
 // that each pile falls from bottom to top; false when eight piles are not enough.
-inline bool placeFalling(StrategyGame& game, std::vector<PlanStep>* line = nullptr) {
+inline bool placeFalling(StrategyGame& game) {
     while (game.stock()->count() > 0) {
         const int rank = game.stock()->topCard()->rank;
         int best = -1;
@@ -36,9 +28,6 @@ inline bool placeFalling(StrategyGame& game, std::vector<PlanStep>* line = nullp
         for (int k = 0; k < 8 && best < 0; ++k)
             if (game.tableau(k)->count() == 0) best = k;
         if (best < 0) return false;
-        if (line)
-            line->push_back({game.indexOfPile(game.stock()), game.stock()->count() - 1,
-                             game.indexOfPile(game.tableau(best))});
         const Point p = centreOf(game.tableau(best));
         game.onPress(p.x, p.y);
         finishMoves(game);
@@ -47,7 +36,7 @@ inline bool placeFalling(StrategyGame& game, std::vector<PlanStep>* line = nullp
 }
 
 // Drags tableau tops to the foundations while any may go.
-inline void playToFoundations(StrategyGame& game, std::vector<PlanStep>* line = nullptr) {
+inline void playToFoundations(StrategyGame& game) {
     for (bool moved = true; moved;) {
         moved = false;
         for (int k = 0; k < 8 && !moved; ++k)
@@ -55,10 +44,6 @@ inline void playToFoundations(StrategyGame& game, std::vector<PlanStep>* line = 
                 if (game.tableau(k)->count() > 0 &&
                     game.canMove(game.tableau(k), game.foundation(f),
                                  game.tableau(k)->count() - 1)) {
-                    if (line)
-                        line->push_back({game.indexOfPile(game.tableau(k)),
-                                         game.tableau(k)->count() - 1,
-                                         game.indexOfPile(game.foundation(f))});
                     drag(game, game.tableau(k), game.foundation(f));
                     moved = true;
                 }
