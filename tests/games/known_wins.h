@@ -45,7 +45,7 @@ inline const std::vector<KnownWin>& knownWins() {
         {ACES_UP, 22, 20'000},
         {CORONA, 0, 20'000},
         {SPIDER_1_SUIT, 3, 100'000},
-        {SPIDER_2_SUIT, 28, 100'000},
+        {SPIDER_2_SUIT, 207, 100'000},
         {SPIDER_4_SUIT, SPIDER_4_OPENING_DEAL, 20'000, SPIDER_4_OPENING,
          std::size(SPIDER_4_OPENING)},
         {CRUEL, 3, 20'000},

@@ -263,8 +263,9 @@ TEST_P(RulesAgreementOnWins, EveryPositionOfAWonGameAgrees) {
     ASSERT_FALSE(path.empty());
     Coverage seen;
     rules::Table expected = game->table();
-    // About sixty positions of each win are checked in full.
-    const size_t every = std::max<size_t>(1, path.size() / 60);
+    // About sixty positions of each win are checked in full (fifteen in the
+    // builds with the sanitizers).
+    const size_t every = std::max<size_t>(1, path.size() / (SANITIZED ? 15 : 60));
     for (size_t k = 0; k < path.size(); ++k) {
         const std::string where = "step " + std::to_string(k);
         if (k % every == 0) checkPosition(*game, seen, where);

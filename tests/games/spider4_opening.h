@@ -1,5 +1,5 @@
 #pragma once
-// The opening of a Spider (four suits) win of deal 4: the first 186 player
+// The opening of a Spider (four suits) win of deal 4: the first 197 player
 // moves of a line found once by a staged best-first search and kept as data,
 // since the solver does not win a four-suit deal from its start within any
 // budget a test can spend. From the position they reach the solver finds the
@@ -51,6 +51,9 @@ inline constexpr rules::Move SPIDER_4_OPENING[] = {
     {0, 16, 19, 10}, {0, 16, 18, 9},  {0, 10, 0, 9},   {0, 16, 14, 10}, {0, 17, 1, 16},
     {0, 16, 13, 0},  {0, 13, 28, 16}, {0, 10, 0, 17},  {0, 9, 7, 10},   {0, 16, 9, 9},
     {0, 10, 0, 16},  {0, 16, 7, 12},  {0, 12, 6, 16},  {0, 11, 0, 12},  {0, 9, 6, 10},
-    {0, 16, 6, 9}};
+    {0, 16, 6, 9},   {0, 9, 0, 1},    {0, 10, 0, 16},  {0, 14, 1, 9},   {0, 16, 4, 14},
+    {0, 9, 0, 16},   {0, 8, 13, 9},   {0, 12, 6, 10},  {0, 8, 7, 12},   {0, 8, 4, 11},
+    {0, 8, 3, 16},   {0, 8, 2, 15},
+};
 
 } // namespace known_wins

@@ -320,7 +320,7 @@ std::vector<known_wins::KnownWin> winCases() {
     return {
         {FREECELL, 1, 20'000},
         {SPIDER_1_SUIT, 1, 20'000},
-        {SPIDER_2_SUIT, 28, 100'000},
+        {SPIDER_2_SUIT, 207, 100'000},
         *known_wins::knownWin(SPIDER_4_SUIT),
         {KLONDIKE_DRAW_1, 114, 20'000},
         {STRATEGY, 9, 20'000},

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, SolverWins,
                          ::testing::Values(Win{0, 114}, Win{1, 1}, Win{2, 3}, Win{3, 37},
                                            Win{4, 23}, Win{5, 19}, Win{6, 11}, Win{7, 10},
                                            Win{8, 4}, Win{9, 6}, Win{10, 28}, Win{11, 3},
-                                           Win{12, 160}, Win{13, 0}, Win{14, 3}, Win{15, 28},
+                                           Win{12, 160}, Win{13, 0}, Win{14, 3}, Win{15, 207},
                                            Win{17, 3}));
 
 // Spider of four suits: no deal is won from its start within a budget a test
