@@ -112,18 +112,21 @@ std::vector<Table> tablesOf(int type) {
             }
         }
     }
-    // The known win of the type, replayed partway and to the end. Not yet
-    // for Strategy: its won table, every card on the foundations, still
-    // reads as a won Canfield table.
+    // The known win of the type, replayed partway and to the end. Strategy's
+    // won table (every card on a foundation built up from the ace, every other
+    // pile empty) reads as a table a won Canfield game with an ace base can
+    // have, and a saved game does not name its type, so that one is left out.
     const known_wins::KnownWin* known = known_wins::knownWin(type);
-    if (known && type != STRATEGY) {
+    if (known) {
         auto searched = makeGame(type);
         const std::vector<rules::Move> line = known_wins::lineOf(*known, *searched);
         if (!line.empty()) {
             game->newDeal(DEAL_NUMBER, known->deal);
             for (size_t i = 0; i < line.size(); ++i) {
                 pile_play::play(*game, line[i]);
-                if ((i + 1) % std::max<size_t>(1, line.size() / 12) == 0 || i + 1 == line.size())
+                const bool end = i + 1 == line.size();
+                if (end && type == STRATEGY) continue;
+                if ((i + 1) % std::max<size_t>(1, line.size() / 12) == 0 || end)
                     tables.push_back({type,
                                       "known win, step " + std::to_string(i + 1) + " of " +
                                           std::to_string(line.size()),
