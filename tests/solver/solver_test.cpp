@@ -189,6 +189,19 @@ Table strategyEnd(bool circle) {
     return t;
 }
 
+// Spider after the stock is dealt: seven whole suits on the foundations
+// (the suits the variant's two decks hold), the eighth king down to two in
+// one column, its ace nowhere.
+Table spiderWithoutAnAce(int type) {
+    Table t = emptyTable(type);
+    const int kinds = type == rules::SPIDER_1 ? 1 : type == rules::SPIDER_2 ? 2 : 4;
+    const int suits[4] = {SPADES, HEARTS, CLUBS, DIAMONDS};
+    for (int f = 0; f < 8; ++f)
+        for (int r = 13; r >= (f < 7 ? 1 : 2); --r)
+            t.push(f < 7 ? f : 8, up(suits[f % kinds], r));
+    return t;
+}
+
 struct HandBuilt {
     const char* name;
     int type;
@@ -303,17 +316,12 @@ const HandBuilt HAND_BUILT[] = {
          return t;
      },
      Answer::LOST},
-    {"Spider: seven suits home, the eighth without its ace", rules::SPIDER_1,
-     [] {
-         Table t = emptyTable(rules::SPIDER_1);
-         for (int f = 0; f < 7; ++f)
-             for (int r = 13; r >= 1; --r)
-                 t.push(f, up(SPADES, r));
-         for (int r = 13; r >= 2; --r)
-             t.push(8, up(SPADES, r));
-         return t;
-     },
-     Answer::LOST},
+    {"Spider of one suit: seven suits home, the eighth without its ace", rules::SPIDER_1,
+     [] { return spiderWithoutAnAce(rules::SPIDER_1); }, Answer::LOST},
+    {"Spider of two suits: seven suits home, the eighth without its ace", rules::SPIDER_2,
+     [] { return spiderWithoutAnAce(rules::SPIDER_2); }, Answer::LOST},
+    {"Spider of four suits: seven suits home, the eighth without its ace", rules::SPIDER_4,
+     [] { return spiderWithoutAnAce(rules::SPIDER_4); }, Answer::LOST},
     {"Cruel: the ace of spades is missing, the redeals have no limit", rules::CRUEL,
      [] {
          Table t = emptyTable(rules::CRUEL);
