@@ -1,9 +1,9 @@
 #pragma once
-// A deal of every game type that the solver wins, with the node budget it
-// needs with room to spare (for Spider of four suits, from the end of a
-// kept opening). The game tests replay every line through the
-// pointer; the saved-table matrix saves tables along them; the random-play
-// soak plays them so that its games are won too.
+// A deal of every game type that the solver wins, with a node budget well
+// above what it needs (for Spider of four suits, from the end of a kept
+// opening). The game tests replay every line through the pointer, the
+// saved-table matrix saves tables along them, and the random-play soak plays
+// them so that its games are won too.
 
 #include <cstddef>
 #include <cstdint>

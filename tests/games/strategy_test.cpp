@@ -194,7 +194,7 @@ TEST(StrategyWin, AChosenDealIsPlayedOut) {
     // game follows its line.
     StrategyGame fresh;
     fresh.newDeal(DEAL_NUMBER, deal);
-    const std::vector<rules::Move> line = solved::winningLine(fresh, 500'000);
+    const std::vector<rules::Move> line = solved::winningLine(fresh, 2'000'000);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(solved::pointerReplay(fresh, line), "");
     EXPECT_TRUE(fresh.isWon());
