@@ -86,8 +86,9 @@ TEST_P(SolverWins, FindsAWinThatTheDrawnGameReplays) {
     expectLineWins(*game, r.moves, "type " + std::to_string(w.type));
 }
 
-// The full wins the game tests replay, and for the types without one a deal
-// the batch solver found won.
+// The full wins the game tests replay (Strategy's 3 is the deal the tests'
+// Strategy plan wins), and for the types without one a deal the batch solver
+// found won.
 INSTANTIATE_TEST_SUITE_P(EveryGame, SolverWins,
                          ::testing::Values(Win{0, 114}, Win{1, 1}, Win{2, 3}, Win{3, 37},
                                            Win{4, 23}, Win{5, 19}, Win{6, 11}, Win{7, 10},
