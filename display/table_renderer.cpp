@@ -286,6 +286,25 @@ void TableRenderer::paintClip(const Rect& clip) {
         }
         std::sort(runs.begin(), runs.end(),
                   [](const Run& a, const Run& b) { return a.left < b.left; });
+        // Neighbouring fills of one colour (the table beside the inside of
+        // an outline) are one run.
+        size_t kept = 0;
+        for (const Run& run : runs) {
+            Run* last = kept > 0 ? &runs[kept - 1] : nullptr;
+            if (last && !run.image && !last->image && last->value == run.value &&
+                last->left + last->width == run.left)
+                last->width += run.width;
+            else
+                runs[kept++] = run;
+        }
+        runs.resize(kept);
+        // Whole rows of one colour lie one after another in memory.
+        if (runs.size() == 1 && !runs[0].image && runs[0].left == 0 &&
+            runs[0].width == out->width()) {
+            fillPixels(out->row(pendingTop), size_t(bottom - pendingTop) * size_t(out->width()),
+                       runs[0].value);
+            return;
+        }
         for (int y = pendingTop; y < bottom; ++y) {
             uint32_t* row = out->row(y);
             for (const Run& run : runs) {
