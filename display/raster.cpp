@@ -39,7 +39,7 @@ void Raster::setOpaque(bool opaque) {
 }
 
 void fillPixels(uint32_t* pixels, size_t n, uint32_t value) {
-    if (n < 512) {
+    if (n < 32) {
         // Four pixels a store; the last store may overlap the one before.
         typedef uint32_t Quad __attribute__((vector_size(16)));
         const Quad q = {value, value, value, value};
