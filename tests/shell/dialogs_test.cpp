@@ -213,7 +213,8 @@ TEST(Dialogs, WideEnoughForTheirCaptionsAndCloseBoxesOnlyWhereTheyBelong) {
                   QFontMetrics(QApplication::font()).horizontalAdvance(c.dialog->windowTitle()));
         EXPECT_EQ(bool(c.dialog->windowFlags() & Qt::WindowCloseButtonHint), c.closeBox)
             << c.dialog->windowTitle().toStdString();
-        EXPECT_TRUE(c.dialog->windowFlags() & Qt::WindowTitleHint);
+        // A title bar from the window manager unless the dialog draws its own caption.
+        EXPECT_EQ(bool(c.dialog->windowFlags() & Qt::WindowTitleHint), !c.dialog->hasOwnCaption());
         c.dialog->hide();
     }
 }
