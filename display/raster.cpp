@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 
 Raster::Raster(int width, int height, uint32_t color)
@@ -37,6 +38,37 @@ void Raster::setOpaque(bool opaque) {
     opaqueBits_ = bits;
 }
 
+void fillPixels(uint32_t* pixels, size_t n, uint32_t value) {
+    if (n < 32) {
+        // Four pixels a store; the last store may overlap the one before.
+        typedef uint32_t Quad __attribute__((vector_size(16)));
+        const Quad q = {value, value, value, value};
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                pixels[i] = value;
+            return;
+        }
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(pixels + i, &q, sizeof q);
+            std::memcpy(pixels + i + 4, &q, sizeof q);
+        }
+        if (i + 4 <= n) {
+            std::memcpy(pixels + i, &q, sizeof q);
+            i += 4;
+        }
+        if (i < n) std::memcpy(pixels + n - 4, &q, sizeof q);
+        return;
+    }
+    if ((value & 0xFF) * 0x01010101u == value) {
+        std::memset(pixels, int(value & 0xFF), n * sizeof(uint32_t));
+    } else if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(pixels), wchar_t(value), n);
+    } else {
+        std::fill(pixels, pixels + n, value);
+    }
+}
+
 void Raster::fill(uint32_t color) {
     fillRect(bounds(), color);
 }
@@ -45,11 +77,14 @@ void Raster::fillRect(const Rect& rect, uint32_t color) {
     const int l = std::max(rect.left, 0), r = std::min(rect.right, width_);
     const int t = std::max(rect.top, 0), b = std::min(rect.bottom, height_);
     if (l >= r || t >= b) return;
-    // One row filled pixel by pixel, the others copied from it in bulk.
-    uint32_t* first = row(t) + l;
-    std::fill(first, first + (r - l), color | opaqueBits_);
-    for (int y = t + 1; y < b; ++y)
-        std::memcpy(row(y) + l, first, size_t(r - l) * sizeof(uint32_t));
+    const uint32_t value = color | opaqueBits_;
+    // Whole rows lie one after another: one run.
+    if (l == 0 && r == width_) {
+        fillPixels(row(t), size_t(b - t) * size_t(width_), value);
+        return;
+    }
+    for (int y = t; y < b; ++y)
+        fillPixels(row(y) + l, size_t(r - l), value);
 }
 
 namespace {

@@ -69,6 +69,11 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
+// Sets n pixels from pixels on to value: short runs with vector stores,
+// long ones through the C library's block fills, which write as fast as a
+// memset (a plain loop is not vectorised at -O2).
+void fillPixels(uint32_t* pixels, size_t n, uint32_t value);
+
 // Copies the source rectangle of src onto the destination rectangle of dst,
 // stretched or shrunk to its size: area averaging where the copy shrinks,
 // bilinear interpolation where it enlarges, an exact copy at equal size.

@@ -157,39 +157,218 @@ void TableRenderer::paintItem(const DrawItem& item, const Rect* clip) {
     }
 }
 
-void TableRenderer::paintTable(const Rect& clip) {
+namespace {
+// Where one frame item shows within a band of rows: columns left to right.
+struct Span {
+    int item, left, right;
+    bool operator==(const Span&) const = default;
+};
+
+// Adds the columns [left, right) to the sorted, separate intervals already
+// covered, and the parts of them not covered before to shown (as the item's).
+void cover(std::vector<std::pair<int, int>>& covered, int left, int right, int item,
+           std::vector<Span>& shown) {
+    int x = left;
+    size_t at = 0;
+    while (at < covered.size() && covered[at].second < left)
+        ++at;
+    const size_t first = at;
+    for (; at < covered.size() && covered[at].first <= right; ++at) {
+        if (covered[at].first > x) shown.push_back({item, x, covered[at].first});
+        x = std::max(x, covered[at].second);
+    }
+    if (x < right) shown.push_back({item, x, right});
+    // The intervals first to at - 1 touch or overlap [left, right): one now.
+    if (first == at) {
+        covered.insert(covered.begin() + std::ptrdiff_t(first), {left, right});
+    } else {
+        covered[first] = {std::min(left, covered[first].first),
+                          std::max(right, covered[at - 1].second)};
+        covered.erase(covered.begin() + std::ptrdiff_t(first + 1),
+                      covered.begin() + std::ptrdiff_t(at));
+    }
+}
+} // namespace
+
+bool TableRenderer::isOpaque(const DrawItem& item) {
+    // Fills and cards write every pixel of their rectangle; a card's image
+    // is there whenever its size is (see cardImageAt). Pieces are keyed.
+    return item.kind == DrawItem::FILL ||
+           (item.kind == DrawItem::CARD && item.value < uint32_t(CARD_IMAGE_COUNT) &&
+            item.width > 0 && item.height > 0);
+}
+
+void TableRenderer::paintClip(const Rect& clip) {
     Raster* out = backBuffer_ ? backBuffer_->surface() : nullptr;
     if (!out || items_.empty()) return;
     const Rect area = clip.intersected(out->bounds());
     if (area.isEmpty()) return;
-    const uint32_t color = items_[0].value;
-    // The opaque items over the area and the rows where one begins or ends:
-    // between two such rows the same items cover the same columns.
-    std::vector<Rect> covers;
-    std::vector<int> rows = {area.top, area.bottom};
-    for (size_t i = 1; i < items_.size(); ++i) {
-        if (items_[i].kind == DrawItem::PIECE) continue;
+    // Every pixel is written once, by the last opaque item over it (the
+    // table colour, an outline or a card), instead of by every item in turn:
+    // the area is cut into bands of rows between the rows where an item
+    // begins or ends, and in each band the items are taken from the top
+    // down, each showing where none above it covers. Bands that show the
+    // same items in the same columns are drawn together. Keyed pieces are
+    // laid on afterwards, each where no later opaque item covers it.
+    struct Layer {
+        int item;
+        Rect rect;
+    };
+    std::vector<Layer> layers;
+    std::vector<int> pieces;
+    for (size_t i = 0; i < items_.size(); ++i) {
         const Rect r = items_[i].rect.intersected(area);
         if (r.isEmpty()) continue;
-        covers.push_back(r);
-        rows.push_back(r.top);
-        rows.push_back(r.bottom);
+        if (!isOpaque(items_[i])) {
+            pieces.push_back(int(i));
+            continue;
+        }
+        // The card images in the frame's order, composed now if they are new.
+        if (items_[i].kind == DrawItem::CARD)
+            cardImageAt(int(items_[i].value), items_[i].width, items_[i].height,
+                        items_[i].rect.height());
+        layers.push_back({int(i), r});
+    }
+    // Layers by their top row; the active ones (crossing the band) by item.
+    std::vector<int> byTop(layers.size());
+    for (size_t k = 0; k < layers.size(); ++k)
+        byTop[k] = int(k);
+    std::stable_sort(byTop.begin(), byTop.end(), [&layers](int a, int b) {
+        return layers[size_t(a)].rect.top < layers[size_t(b)].rect.top;
+    });
+    std::vector<int> rows;
+    rows.reserve(layers.size() * 2 + 2);
+    rows.push_back(area.top);
+    rows.push_back(area.bottom);
+    for (const Layer& l : layers) {
+        rows.push_back(l.rect.top);
+        rows.push_back(l.rect.bottom);
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<std::pair<int, int>> spans;
-    for (size_t b = 0; b + 1 < rows.size(); ++b) {
-        const int top = rows[b], bottom = rows[b + 1];
-        spans.clear();
-        for (const Rect& r : covers)
-            if (r.top <= top && r.bottom >= bottom) spans.push_back({r.left, r.right});
-        std::sort(spans.begin(), spans.end());
-        int x = area.left;
-        for (const auto& [left, right] : spans) {
-            if (left > x) out->fillRect({x, top, left, bottom}, color);
-            x = std::max(x, right);
+
+    std::vector<int> active; // layer numbers, ascending (layers are in item order)
+    std::vector<std::pair<int, int>> covered;
+    std::vector<Span> shown, pending;
+    int pendingTop = area.top;
+    size_t next = 0;
+    // A band is drawn row by row, left to right, so that the memory is
+    // written in order and a cache line shared by two spans is written
+    // while it is at hand.
+    struct Run {
+        int left, width;
+        uint32_t value;        // a fill's pixel
+        const uint32_t* image; // a card's image pixels, or null
+        int imageWidth, imageTop, imageLeft;
+    };
+    std::vector<Run> runs;
+    const uint32_t opaque = out->opaqueBits();
+    auto flush = [&](int bottom) {
+        runs.clear();
+        for (const Span& s : pending) {
+            const DrawItem& item = items_[size_t(s.item)];
+            const Rect part = {s.left, pendingTop, s.right, bottom};
+            if (item.kind == DrawItem::FILL) {
+                runs.push_back({s.left, s.right - s.left, item.value | opaque, nullptr, 0, 0, 0});
+                continue;
+            }
+            const Raster* image =
+                cardImageAt(int(item.value), item.width, item.height, item.rect.height());
+            if (!image) continue;
+            if (image->opaqueBits() != opaque || image->width() < item.rect.width() ||
+                image->height() < item.rect.height()) {
+                stretchBlit(*out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
+                            BLIT_PLAIN, &part);
+                continue;
+            }
+            runs.push_back({s.left, s.right - s.left, 0, image->row(0), image->width(),
+                            item.rect.top, s.left - item.rect.left});
         }
-        if (x < area.right) out->fillRect({x, top, area.right, bottom}, color);
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run& a, const Run& b) { return a.left < b.left; });
+        // Neighbouring fills of one colour (the table beside the inside of
+        // an outline) are one run.
+        size_t kept = 0;
+        for (const Run& run : runs) {
+            Run* last = kept > 0 ? &runs[kept - 1] : nullptr;
+            if (last && !run.image && !last->image && last->value == run.value &&
+                last->left + last->width == run.left)
+                last->width += run.width;
+            else
+                runs[kept++] = run;
+        }
+        runs.resize(kept);
+        // Whole rows of one colour lie one after another in memory.
+        if (runs.size() == 1 && !runs[0].image && runs[0].left == 0 &&
+            runs[0].width == out->width()) {
+            fillPixels(out->row(pendingTop), size_t(bottom - pendingTop) * size_t(out->width()),
+                       runs[0].value);
+            return;
+        }
+        for (int y = pendingTop; y < bottom; ++y) {
+            uint32_t* row = out->row(y);
+            for (const Run& run : runs) {
+                if (run.image)
+                    std::memcpy(row + run.left,
+                                run.image + size_t(y - run.imageTop) * size_t(run.imageWidth) +
+                                    size_t(run.imageLeft),
+                                size_t(run.width) * sizeof(uint32_t));
+                else
+                    fillPixels(row + run.left, size_t(run.width), run.value);
+            }
+        }
+    };
+    for (size_t b = 0; b + 1 < rows.size(); ++b) {
+        const int top = rows[b];
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](int k) { return layers[size_t(k)].rect.bottom <= top; }),
+                     active.end());
+        for (; next < byTop.size() && layers[size_t(byTop[next])].rect.top <= top; ++next)
+            active.insert(std::upper_bound(active.begin(), active.end(), byTop[next]), byTop[next]);
+        covered.clear();
+        shown.clear();
+        for (auto k = active.rbegin(); k != active.rend(); ++k) {
+            const Layer& l = layers[size_t(*k)];
+            cover(covered, l.rect.left, l.rect.right, l.item, shown);
+            if (covered.size() == 1 && covered[0].first <= area.left &&
+                covered[0].second >= area.right)
+                break;
+        }
+        if (b > 0 && shown == pending) continue;
+        flush(top);
+        std::swap(pending, shown);
+        pendingTop = top;
+    }
+    flush(area.bottom);
+
+    for (int p : pieces) {
+        // The parts of the piece that no later opaque item covers.
+        const DrawItem& piece = items_[size_t(p)];
+        const Rect r = piece.rect.intersected(area);
+        std::vector<Rect> above;
+        std::vector<int> cuts = {r.top, r.bottom};
+        for (const Layer& l : layers)
+            if (l.item > p && l.rect.intersects(r)) {
+                above.push_back(l.rect.intersected(r));
+                cuts.push_back(above.back().top);
+                cuts.push_back(above.back().bottom);
+            }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (size_t b = 0; b + 1 < cuts.size(); ++b) {
+            covered.clear();
+            shown.clear();
+            for (const Rect& a : above)
+                if (a.top <= cuts[b] && a.bottom >= cuts[b + 1]) {
+                    std::vector<Span> ignored;
+                    cover(covered, a.left, a.right, 0, ignored);
+                }
+            cover(covered, r.left, r.right, p, shown);
+            for (const Span& s : shown) {
+                const Rect part = {s.left, cuts[b], s.right, cuts[b + 1]};
+                paintItem(piece, &part);
+            }
+        }
     }
 }
 
@@ -330,13 +509,8 @@ void TableRenderer::drawGame(const Game& game) {
         whole = double(total) > WHOLE_FRAME_SHARE * double(area(bounds));
     }
     if (whole) rects = {bounds};
-    for (const Rect& clip : rects) {
-        // The table first, but not where cards and outlines cover it: they
-        // are opaque and drawn next anyway.
-        paintTable(clip);
-        for (size_t i = 1; i < items_.size(); ++i)
-            if (items_[i].rect.intersects(clip)) paintItem(items_[i], &clip);
-    }
+    for (const Rect& clip : rects)
+        paintClip(clip);
     changed_ = std::move(rects);
     lastWhole_ = whole;
     // Images the items use that a clipped frame did not draw count as used.

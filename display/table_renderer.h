@@ -158,9 +158,11 @@ private:
     // A card's item, cut to keep on the right and at the bottom.
     void addCard(const Card& card, bool partial, bool horizontal, float fraction, const Rect& keep);
     void paintItem(const DrawItem& item, const Rect* clip);
-    // The table colour (the first item) within the clip, where no later
-    // opaque item covers it.
-    void paintTable(const Rect& clip);
+    // The frame's items within the clip, each pixel written by the topmost
+    // opaque item over it, the keyed pieces laid on where they show.
+    void paintClip(const Rect& clip);
+    // Whether an item writes every pixel of its rectangle.
+    static bool isOpaque(const DrawItem& item);
     void layOut(const Game& game);
     std::vector<Rect> changedSince(const std::vector<DrawItem>& before,
                                    const std::vector<DrawItem>& now) const;

@@ -9,12 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <QWindow>
 
 #include "brindlewood_version.h"
 #include "host/catalogue.h"
@@ -87,6 +90,49 @@ QRect DialogUnits::rect(int left, int top, int width, int height) const {
     return {x(left), y(top), x(width), y(height)};
 }
 
+namespace {
+// A dialog's caption drawn by the dialog itself, in the colours of a
+// selected title; dragging it moves the dialog.
+class CaptionBar : public QWidget {
+public:
+    explicit CaptionBar(QWidget* dialog) : QWidget(dialog) {
+        setObjectName("caption");
+        setAccessibleName(dialog->windowTitle());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        const int margin = QFontMetrics(bold).averageCharWidth();
+        painter.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         window()->windowTitle());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        // The window manager moves the window where it can; otherwise the
+        // dialog follows the pointer itself.
+        QWindow* handle = window()->windowHandle();
+        moving_ = !(handle && handle->startSystemMove());
+        grabbed_ = event->globalPosition().toPoint() - window()->pos();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (moving_ && (event->buttons() & Qt::LeftButton))
+            window()->move(event->globalPosition().toPoint() - grabbed_);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { moving_ = false; }
+
+private:
+    bool moving_ = false;
+    QPoint grabbed_;
+};
+} // namespace
+
 UnitDialog::UnitDialog(QWidget* parent, int widthUnits, int heightUnits, bool closeBox)
     : QDialog(parent), units_(dialogFont()) {
     setFont(dialogFont());
@@ -96,6 +142,20 @@ UnitDialog::UnitDialog(QWidget* parent, int widthUnits, int heightUnits, bool cl
     closeBox_ = closeBox;
     setModal(true);
     setFixedSize(units_.x(widthUnits), units_.y(heightUnits));
+    if (!closeBox && closeBoxInEveryTitleBar()) useOwnCaption();
+}
+
+void UnitDialog::useOwnCaption() {
+    if (ownCaption_) return;
+    ownCaption_ = true;
+    // Neither a title bar nor a close box from the window manager.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+}
+
+int UnitDialog::captionBarHeight() {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).height() + 6;
 }
 
 int UnitDialog::captionWidth(const QString& caption) {
@@ -109,12 +169,28 @@ int UnitDialog::captionWidth(const QString& caption) {
 }
 
 void UnitDialog::showEvent(QShowEvent* event) {
+    if (ownCaption_ && !captionBar_) {
+        // The controls move down below the caption bar, the dialog grows.
+        const int bar = captionBarHeight();
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + QPoint(0, bar));
+        captionBar_ = new CaptionBar(this);
+        captionBar_->show();
+        setFixedHeight(height() + bar);
+    }
     // At least wide enough for its caption; the controls keep their places.
     const int wanted = captionWidth(windowTitle());
     if (width() < wanted) setFixedWidth(wanted);
+    if (captionBar_) captionBar_->setGeometry(0, 0, width(), captionBarHeight());
     QDialog::showEvent(event);
     // After the toolkit has put its own hints on the shown window.
-    if (!closeBox_) QTimer::singleShot(0, this, [this] { removeCloseBox(this); });
+    if (!closeBox_)
+        QTimer::singleShot(0, this, [this] {
+            if (ownCaption_)
+                removeTitleBar(this);
+            else
+                removeCloseBox(this);
+        });
     // centreOverParent: the parent's window rectangle and the dialog's own.
     if (QWidget* owner = parentWidget()) {
         const QRect outer = owner->window()->frameGeometry();

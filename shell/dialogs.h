@@ -58,6 +58,15 @@ public:
     static int captionWidth(const QString& caption);
     UnitDialog(QWidget* parent, int widthUnits, int heightUnits, bool closeBox);
     const DialogUnits& units() const { return units_; }
+    // Shows the caption in a bar of the dialog's own at its top, above the
+    // controls, and asks the window manager for a border without a title
+    // bar. A dialog without a close box does this by itself where the
+    // window manager would put a close box into any title bar; call it
+    // before the dialog is first shown.
+    void useOwnCaption();
+    bool hasOwnCaption() const { return ownCaption_; }
+    // The height of that caption bar.
+    static int captionBarHeight();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +80,8 @@ protected:
 private:
     DialogUnits units_;
     bool closeBox_ = true;
+    bool ownCaption_ = false;
+    QWidget* captionBar_ = nullptr;
 };
 
 class SelectDealDialog : public UnitDialog {

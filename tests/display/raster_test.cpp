@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "display/raster.h"
 
 namespace {
@@ -29,6 +32,26 @@ TEST(RasterFill, FillsOnlyTheRectanglePartInsideTheRaster) {
     r.fillRect({20, 20, 30, 30}, 0); // wholly outside: nothing
     r.fill(0x222222);
     EXPECT_EQ(r.pixel(9, 0), 0x222222u);
+}
+
+TEST(RasterFill, RunsOfEveryLengthSetExactlyTheirPixels) {
+    // Short runs are stored four pixels at a time (the last store overlapping),
+    // long ones go to the C library; a byte-repeating value takes memset.
+    for (const uint32_t value : {0xFF007F4Cu, 0x4C4C4C4Cu}) {
+        for (size_t n = 0; n <= 70; ++n)
+            for (size_t start = 0; start < 4; ++start) {
+                std::vector<uint32_t> pixels(80, 0x12345678u);
+                fillPixels(pixels.data() + start, n, value);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    ASSERT_EQ(pixels[i], i >= start && i < start + n ? value : 0x12345678u)
+                        << "run of " << n << " from " << start << ", pixel " << i;
+            }
+        std::vector<uint32_t> wide(5000, 1);
+        fillPixels(wide.data() + 1, 4998, value);
+        EXPECT_EQ(wide.front(), 1u);
+        EXPECT_EQ(wide.back(), 1u);
+        EXPECT_EQ(std::count(wide.begin(), wide.end(), value), 4998);
+    }
 }
 
 TEST(StretchBlit, SameSizeCopiesExactlyAndKeyLeavesOnlyPureWhite) {

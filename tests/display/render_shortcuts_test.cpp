@@ -1,11 +1,19 @@
 // The renderer's shortcuts must not change a pixel: a resampled piece laid
-// on gives what a stretched copy gives, and a frame that leaves out cards
-// covered by the next card of their pile equals one that draws every card.
+// on gives what a stretched copy gives, a frame that leaves out cards
+// covered by the next card of their pile equals one that draws every card,
+// and a whole frame that writes each pixel once, by the topmost item over
+// it, equals one that draws every item over the one before.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "display/table_renderer.h"
 #include "display_test_support.h"
+#include "engine/stock.h"
+#include "games/klondike.h"
+#include "host/catalogue.h"
 
 namespace {
 
@@ -105,6 +113,130 @@ TEST_F(CoveredCardsTest, StacksAndOverlapsDrawTheSameFrame) {
     renderer->drawGame(g);
     const std::vector<uint32_t> frame = buffer->surface()->pixels();
     EXPECT_EQ(frame, everyCardDrawn(g));
+}
+
+// Every item of a frame drawn over the ones before, in the frame's order:
+// the table, then pile by pile its stock mark, outline and cards (a covered
+// card of a fan as its strip), then the lifted and moving cards.
+void drawEveryItemInTurn(TableRenderer& renderer, BackBuffer& buffer, const Game& g) {
+    buffer.fill(packColor(RENDER_DEPTH, TABLE_COLOR.red, TABLE_COLOR.green, TABLE_COLOR.blue));
+    for (int i = g.pileCount() - 1; i >= 0; --i) {
+        const Pile* pile = g.pileAt(i);
+        if (pile->isStock()) renderer.drawStockMark(*pile);
+        if (pile->showOutline() && !pile->isStock())
+            renderer.drawPileOutline(pile->x(), pile->y(), g.cardWidth(), g.cardHeight(),
+                                     pile->draggable());
+        const CoveredCards covered = TableRenderer::coveredCardCount(*pile);
+        for (int e = 0; e < pile->count(); ++e) {
+            const Card* card = pile->cardAt(e);
+            if (!card->lifted && !card->isMoving())
+                renderer.drawCard(*card, e < covered.count, covered.horizontal,
+                                  pile->coveredFraction());
+        }
+    }
+    for (int i = g.pileCount() - 1; i >= 0; --i)
+        for (int e = 0; e < g.pileAt(i)->count(); ++e) {
+            const Card* card = g.pileAt(i)->cardAt(e);
+            if (card->lifted || card->isMoving()) renderer.drawCard(*card, false, false, 1.0f);
+        }
+}
+
+void finishMoves(Game& g) {
+    for (int i = 0; i < 10000 && g.isAnimating(); ++i)
+        g.advance(1.0f / 60.0f);
+}
+
+// Presses on the top card of a pile and drags it by (dx, dy).
+void dragTop(Game& g, int pile, int dx, int dy) {
+    const Card* c = g.pileAt(pile)->cardAt(g.pileAt(pile)->count() - 1);
+    const int x = c->x + g.cardWidth() / 2, y = c->y + g.cardHeight() / 2;
+    g.onPress(x, y);
+    g.onDrag(x + dx / 2, y + dy / 2);
+    g.onDrag(x + dx, y + dy);
+}
+
+TEST(WholeFrame, EqualsEveryItemDrawnInTurn) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Game>()> make;
+    };
+    const Case cases[] = {
+        {"Spider after the deal",
+         [] {
+             auto g = makeGame(SPIDER_4_SUIT);
+             g->newDeal(DEAL_NUMBER, 1);
+             finishMoves(*g);
+             return g;
+         }},
+        {"Corona after the deal",
+         [] {
+             auto g = makeGame(CORONA);
+             g->newDeal(DEAL_NUMBER, 1);
+             finishMoves(*g);
+             return g;
+         }},
+        {"Spider: a card lifted over the fans",
+         [] {
+             auto g = makeGame(SPIDER_4_SUIT);
+             g->newDeal(DEAL_NUMBER, 4);
+             finishMoves(*g);
+             for (int p = 0; p < g->pileCount(); ++p)
+                 if (g->pileAt(p)->count() > 3 && g->pileAt(p)->draggable()) {
+                     dragTop(*g, p, 37, 45);
+                     break;
+                 }
+             return g;
+         }},
+        {"Klondike: cards in flight from the stock",
+         [] {
+             auto g = std::make_unique<KlondikeGame>(3);
+             g->newDeal(DEAL_NUMBER, 7);
+             finishMoves(*g);
+             g->stock()->doAction();
+             g->advance(0.05f);
+             return std::unique_ptr<Game>(std::move(g));
+         }},
+        {"Klondike: the stock used up, its mark under a dragged card",
+         [] {
+             auto g = std::make_unique<KlondikeGame>(1);
+             g->newDeal(DEAL_NUMBER, 9);
+             finishMoves(*g);
+             for (int i = 0; i < 30 && g->stock()->count() > 0; ++i) {
+                 g->stock()->doAction();
+                 finishMoves(*g);
+             }
+             KlondikeGame& k = *g;
+             const BasicPile* waste = k.drawWaste()->count() > 0 ? k.drawWaste() : k.restWaste();
+             const Card* top = waste->cardAt(waste->count() - 1);
+             const int x = top->x + g->cardWidth() / 2, y = top->y + g->cardHeight() / 2;
+             g->onPress(x, y);
+             g->onDrag(k.stock()->x() + g->cardWidth() / 2 + 9, y - 4);
+             return std::unique_ptr<Game>(std::move(g));
+         }},
+    };
+    struct Size {
+        int width, height;
+    };
+    // Scale 2; a non-integral scale with the playfield centred.
+    const Size sizes[] = {{1280, 896}, {1517, 1003}};
+    const std::string art = std::string(BW_SOURCE_DIR) + "/resources/sky.bmp";
+    for (const Size& size : sizes) {
+        BackBuffer buffer(size.width, size.height);
+        buffer.create();
+        TableRenderer renderer(&buffer, 1.0f, art);
+        renderer.setPlacement(fitPlayfield(size.width, size.height));
+        for (const Case& c : cases) {
+            std::unique_ptr<Game> g = c.make();
+            // From any contents: every pixel of a whole frame is written.
+            buffer.fill(0x123456);
+            renderer.invalidate();
+            renderer.drawGame(*g);
+            ASSERT_TRUE(renderer.lastFrameWhole());
+            const std::vector<uint32_t> frame = buffer.surface()->pixels();
+            drawEveryItemInTurn(renderer, buffer, *g);
+            EXPECT_TRUE(frame == buffer.surface()->pixels()) << c.what << ", " << size.width;
+        }
+    }
 }
 
 } // namespace

@@ -213,8 +213,60 @@ TEST(Dialogs, WideEnoughForTheirCaptionsAndCloseBoxesOnlyWhereTheyBelong) {
                   QFontMetrics(QApplication::font()).horizontalAdvance(c.dialog->windowTitle()));
         EXPECT_EQ(bool(c.dialog->windowFlags() & Qt::WindowCloseButtonHint), c.closeBox)
             << c.dialog->windowTitle().toStdString();
-        EXPECT_TRUE(c.dialog->windowFlags() & Qt::WindowTitleHint);
+        // A title bar from the window manager unless the dialog draws its own caption.
+        EXPECT_EQ(bool(c.dialog->windowFlags() & Qt::WindowTitleHint), !c.dialog->hasOwnCaption());
         c.dialog->hide();
+    }
+}
+
+// Where the window manager would put a close box into any title bar, the
+// dialogs without one show their caption in a bar of their own and ask for
+// no title bar; the controls move below it and the keys work as before.
+TEST(Dialogs, WithoutACloseBoxTheirOwnCaptionAboveTheControls) {
+    testApplication();
+    struct Case {
+        std::unique_ptr<UnitDialog> dialog;
+        int escapeResult; // -1: Escape leaves it open
+    };
+    Case cases[2];
+    cases[0] = {std::make_unique<SelectDealDialog>(nullptr, 5), 0};
+    cases[1] = {std::make_unique<AboutDialog>(nullptr), -1};
+    for (Case& c : cases) {
+        UnitDialog& dialog = *c.dialog;
+        const std::string what = dialog.windowTitle().toStdString();
+        std::vector<std::pair<QWidget*, QRect>> before;
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            before.push_back({child, child->geometry()});
+        const int heightBefore = dialog.height();
+        dialog.useOwnCaption();
+        EXPECT_TRUE(dialog.hasOwnCaption());
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowTitleHint) << what;
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << what;
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint) << what;
+        dialog.show();
+        const int bar = UnitDialog::captionBarHeight();
+        auto* caption = dialog.findChild<QWidget*>("caption");
+        ASSERT_NE(caption, nullptr) << what;
+        EXPECT_EQ(caption->geometry(), QRect(0, 0, dialog.width(), bar)) << what;
+        EXPECT_EQ(caption->accessibleName(), dialog.windowTitle());
+        EXPECT_EQ(dialog.height(), heightBefore + bar) << what;
+        EXPECT_GE(dialog.width(), UnitDialog::captionWidth(dialog.windowTitle())) << what;
+        for (const auto& [child, place] : before)
+            EXPECT_EQ(child->geometry(), place.translated(0, bar))
+                << what << ": " << child->objectName().toStdString();
+        // Shown again, nothing moves twice.
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(dialog.height(), heightBefore + bar) << what;
+        dialog.hide();
+        whenDialogOpens([&c](QWidget* open) {
+            QTest::keyClick(open, Qt::Key_Escape);
+            if (c.escapeResult < 0) {
+                EXPECT_TRUE(open->isVisible()) << "Escape does nothing";
+                clickButton(open, "OK");
+            }
+        });
+        EXPECT_EQ(dialog.exec(), c.escapeResult < 0 ? 1 : c.escapeResult) << what;
     }
 }
 
