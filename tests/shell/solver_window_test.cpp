@@ -5,8 +5,11 @@
 #include <QAction>
 #include <QLabel>
 
+#include "host/catalogue.h"
+#include "host/statistics.h"
 #include "shell/solver_watch.h"
 #include "shell_fixture.h"
+#include "solver/solver.h"
 
 namespace {
 
@@ -49,6 +52,16 @@ Table stuck(bool withAMove) {
     return t;
 }
 
+// Lost as stuck(true) is, with the ace of spades to bring home and a stock
+// to turn.
+Table aceToBringHome() {
+    Table t = stuck(false);
+    t.push(6, cardByte(SPADES, 1, false));
+    t.push(13, cardByte(DIAMONDS, 9, true));
+    t.push(13, cardByte(SPADES, 9, true));
+    return t;
+}
+
 class SolverWindowTest : public ShellTest {
 protected:
     QString solverText() const { return shell->window()->solverText()->text(); }
@@ -59,6 +72,26 @@ protected:
         shell->solverWatch()->refresh();
         EXPECT_NE(solverText(), CAN_BE_WON_TEXT);
         shell->wake();
+    }
+    // Waits for the Game Over box, closes it and gives its caption.
+    QString gameOverCaption(int command) {
+        QString caption;
+        whenDialogOpens(
+            [&](QWidget* dialog) {
+                caption = dialog->windowTitle();
+                dialog->close();
+            },
+            20000);
+        shell->dispatchCommand(command);
+        EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
+        reactivate();
+        settle();
+        return caption;
+    }
+    void turnOnWinnableOnly(int type) {
+        GameHost::instance().selectGame(type);
+        shell->dispatchCommand(CMD_WINNABLE_ONLY);
+        ASSERT_TRUE(GameHost::instance().winnableOnly());
     }
 };
 
@@ -101,6 +134,14 @@ TEST_F(SolverWindowTest, FinishPlaysTheLineToTheGameOverBox) {
     startShell();
     show(wonInOne());
     ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }));
+    EXPECT_EQ(gameOverCaption(CMD_FINISH), " Game Over ( Klondike Draw 3 )");
+}
+
+// Finish asked for before the search has answered waits for it, then plays.
+TEST_F(SolverWindowTest, FinishWaitsForTheSearchThenPlays) {
+    startShell();
+    show(wonInOne());
+    ASSERT_EQ(solverText(), CHECKING_TEXT);
     QString caption;
     whenDialogOpens(
         [&](QWidget* dialog) {
@@ -109,10 +150,72 @@ TEST_F(SolverWindowTest, FinishPlaysTheLineToTheGameOverBox) {
         },
         20000);
     shell->dispatchCommand(CMD_FINISH);
+    // No event has been handled since the table was shown: no answer yet.
+    EXPECT_TRUE(shell->solverWatch()->finishWaiting());
+    EXPECT_EQ(game().moves(), 0);
     EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
     reactivate();
     settle();
     EXPECT_EQ(caption, " Game Over ( Klondike Draw 3 )");
+}
+
+TEST_F(SolverWindowTest, FinishWithoutAWinningLineTellsThePlayer) {
+    startShell();
+    show(stuck(true));
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }));
+    const Table before = game().table();
+    shell->dispatchCommand(CMD_FINISH);
+    EXPECT_EQ(solverText(), NO_LINE_TEXT);
+    settle();
+    EXPECT_TRUE(game().table() == before);
+    EXPECT_EQ(game().moves(), 0);
+    // The message gives way to what is known when it has been read.
+    EXPECT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }, 20000));
+}
+
+// No winning line: the hint brings the ace home rather than turn the stock;
+// no move at all: the field says so.
+TEST_F(SolverWindowTest, HintWithoutALineKeepsTheMostOptionsOrSaysThereIsNoMove) {
+    startShell();
+    show(aceToBringHome());
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }));
+    const Table before = game().table();
+    shell->dispatchCommand(CMD_HINT);
+    EXPECT_TRUE(
+        solverText().startsWith("Hint: move the ace of spades from column 3 to foundation "))
+        << solverText().toStdString();
+    settle();
+    EXPECT_TRUE(game().table() == before);
+    show(stuck(false));
+    ASSERT_TRUE(waitUntil([&] { return solverText() == NO_MOVES_TEXT; }));
+    EXPECT_TRUE(shell->solverWatch()->hint().isEmpty());
+    EXPECT_EQ(solverText(), NO_MOVES_TEXT);
+}
+
+// A search that ends undecided is followed by longer ones while the table
+// stays; after the last the field is empty and the solver's thread rests.
+TEST_F(SolverWindowTest, AnUndecidedTableIsSearchedLongerThenLeftQuiet) {
+    startShell();
+    std::vector<solver::Budget> stages(3);
+    for (size_t i = 0; i < stages.size(); ++i) {
+        stages[i].nodes = 20 << i;
+        stages[i].milliseconds = 0;
+    }
+    SolverWatch& watch = *shell->solverWatch();
+    watch.setStages(stages);
+    GameHost::instance().selectGame(SPIDER_4_SUIT);
+    const int before = watch.searchesStarted();
+    shell->wake();
+    watch.refresh();
+    EXPECT_EQ(solverText(), CHECKING_TEXT);
+    EXPECT_TRUE(watch.searching());
+    EXPECT_TRUE(waitUntil([&] { return !watch.searching(); }, 20000));
+    EXPECT_EQ(watch.searchesStarted() - before, 3);
+    EXPECT_EQ(solverText(), "");
+    // Nothing more starts while the table stays as it is.
+    settle();
+    waitMs(200);
+    EXPECT_EQ(watch.searchesStarted() - before, 3);
 }
 
 TEST_F(SolverWindowTest, WinnableDealsOnlyIsACheckItemThatTheHostFollows) {
@@ -135,6 +238,59 @@ TEST_F(SolverWindowTest, WinnableDealsOnlyIsACheckItemThatTheHostFollows) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(GameHost::instance().winnableOnly());
+}
+
+// Winnable Deals Only looks on a thread of its own: New Deal comes back at
+// once with the field saying "Checking...", the window handles events
+// meanwhile, New Deal again starts the look afresh without counting a game,
+// and the look ends in a deal (or the message that it took the last one).
+TEST_F(SolverWindowTest, WinnableDealsOnlyLooksWhileTheWindowGoesOn) {
+    startShell();
+    turnOnWinnableOnly(SPIDER_4_SUIT);
+    GameHost& host = GameHost::instance();
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(host.lookingForDeal());
+    shell->solverWatch()->refresh();
+    EXPECT_EQ(solverText(), CHECKING_TEXT);
+    bool handledWhileLooking = false;
+    QTimer::singleShot(0, shell.get(), [&] { handledWhileLooking = host.lookingForDeal(); });
+    const int frames = shell->framesDrawn();
+    EXPECT_TRUE(waitUntil([&] { return handledWhileLooking || !host.lookingForDeal(); }));
+    EXPECT_TRUE(handledWhileLooking);
+    const uint32_t tried = game().deck()->dealNumber();
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    EXPECT_TRUE(host.lookingForDeal());
+    EXPECT_NE(game().deck()->dealNumber(), tried);
+    EXPECT_TRUE(waitUntil([&] { return !host.lookingForDeal(); }, 30000));
+    EXPECT_GT(shell->framesDrawn(), frames);
+    EXPECT_TRUE(waitUntil([&] {
+        return solverText() == UNPROVED_DEAL_TEXT || solverText() == CAN_BE_WON_TEXT;
+    })) << solverText().toStdString();
+    EXPECT_EQ(Statistics::instance().gamesPlayed(), 0u);
+}
+
+// The deals Winnable Deals Only gives are proved: the field takes the line
+// over at once, and a search of the test's own finds the deal won too.
+TEST_F(SolverWindowTest, WinnableDealsOnlyDealsProvedDeals) {
+    startShell();
+    turnOnWinnableOnly(FREECELL);
+    GameHost& host = GameHost::instance();
+    int proved = 0;
+    for (int k = 0; k < 3; ++k) {
+        shell->dispatchCommand(CMD_NEW_DEAL);
+        ASSERT_TRUE(waitUntil([&] { return !host.lookingForDeal(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return solverText() != CHECKING_TEXT; }, 30000));
+        if (solverText() == UNPROVED_DEAL_TEXT) continue;
+        ++proved;
+        EXPECT_EQ(solverText(), CAN_BE_WON_TEXT);
+        solver::Budget budget;
+        budget.nodes = 3'000'000;
+        budget.milliseconds = 0;
+        EXPECT_EQ(solver::solve(*game().rules(), game().table(), budget).answer,
+                  solver::Answer::WON)
+            << "deal " << game().deck()->dealNumber();
+    }
+    EXPECT_GT(proved, 0);
 }
 
 } // namespace
