@@ -70,7 +70,8 @@ void DealFinder::run() {
             // Cleared under the lock: a start or cancel after this sets it again.
             stop_ = false;
         }
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(look.lookMilliseconds);
+        const Clock::time_point end =
+            Clock::now() + std::chrono::milliseconds(look.lookMilliseconds);
         std::unique_ptr<Game> game = makeGame(look.type);
         game->seedOwnDeals(look.randomState);
         Found found;
@@ -89,7 +90,8 @@ void DealFinder::run() {
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             solver::Budget budget;
             budget.nodes = 0;
-            budget.milliseconds = std::max<int64_t>(1, std::min<int64_t>(look.dealMilliseconds, left));
+            budget.milliseconds =
+                std::max<int64_t>(1, std::min<int64_t>(look.dealMilliseconds, left));
             budget.cancel = &stop_;
             solver::Result r;
             if (game->rules()) r = solver::solve(*game->rules(), table, budget);

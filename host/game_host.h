@@ -28,8 +28,11 @@ constexpr const char* GAME_TYPE_VALUE = "GameType";
 constexpr const char* GAME_STATE_VALUE = "GameState";
 constexpr const char* WINNABLE_ONLY_VALUE = "WinnableOnly";
 // Winnable Deals Only: how long one random deal may be searched, and how
-// long New Deal looks for a proved one before it takes the last it drew.
-constexpr int WINNABLE_DEAL_SEARCH_MS = 250;
+// long New Deal looks for a proved one before it takes the last it tried.
+// Most wins the search finds at all it finds within the first few dozen
+// milliseconds, so many short tries find a proved deal far more often than
+// a few long ones.
+constexpr int WINNABLE_DEAL_SEARCH_MS = 50;
 constexpr int WINNABLE_DEAL_GIVE_UP_MS = 2000;
 
 class GameHost : public Scene, public PointerClient {

@@ -276,6 +276,9 @@ void SolverWatch::finishStep() {
     Game* game = GameHost::instance().game();
     // One move at a time, each after the glides of the one before.
     if (game && game->isAnimating()) return;
+    // The moves are the player's, so the game clock runs as for the player's own.
+    if (game && game->isClockPaused() && shell_.windowActive() && finishNext_ < finishLine_.size())
+        game->startClock();
     if (!game || finishNext_ >= finishLine_.size() || !game->playAction(finishLine_[finishNext_])) {
         finishing_ = false;
         finishTimer_->stop();

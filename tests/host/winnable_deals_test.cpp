@@ -180,7 +180,7 @@ TEST_F(WinnableTest, OtherCommandsEndTheLook) {
         EXPECT_EQ(host.gameType(), type);
         EXPECT_EQ(dealOnShow(), expected);
         // Longer than the look could take: nothing deals over the table.
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 45; ++i) {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
