@@ -1,6 +1,5 @@
 #include "host/game_host.h"
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "host/registry_store.h"
 #include "host/statistics.h"
 #include "host/table_text.h"
-#include "solver/solver.h"
 
 namespace {
 SettingsStore* configuredStore = nullptr;

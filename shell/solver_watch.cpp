@@ -18,13 +18,15 @@ namespace {
 // The searches of one table: the first long enough for typical positions,
 // each next one twice as long, so that a hard position still gets an answer
 // while the window goes quiet within half a minute at most. The node limits
-// bound the memory a search may take on a fast machine.
+// (1, 2 and 4 million positions; the search takes about 40 bytes a
+// position, so some 160 megabytes at most) bind only where the search runs
+// faster than 250 positions a millisecond.
 std::vector<solver::Budget> defaultStages() {
     std::vector<solver::Budget> stages;
     for (int64_t ms : {4000, 8000, 16000}) {
         solver::Budget b;
         b.milliseconds = ms;
-        b.nodes = uint64_t(ms) * 5000;
+        b.nodes = uint64_t(ms) * 250;
         stages.push_back(b);
     }
     return stages;
