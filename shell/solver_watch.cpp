@@ -266,6 +266,7 @@ void SolverWatch::startFinish() {
     finishWanted_ = false;
     finishing_ = true;
     finishLine_ = line_;
+    finishTable_ = table_;
     finishNext_ = 0;
     clearHighlight();
     message_.clear();
@@ -278,16 +279,28 @@ void SolverWatch::finishStep() {
     Game* game = GameHost::instance().game();
     // One move at a time, each after the glides of the one before.
     if (game && game->isAnimating()) return;
-    // The moves are the player's, so the game clock runs as for the player's own.
-    if (game && game->isClockPaused() && shell_.windowActive() && finishNext_ < finishLine_.size())
-        game->startClock();
-    if (!game || finishNext_ >= finishLine_.size() || !game->playAction(finishLine_[finishNext_])) {
-        finishing_ = false;
-        finishTimer_->stop();
-        refresh();
+    // The line goes on only from the table it leads through: a move of the
+    // player's own, a new deal or another game in between ends it.
+    const bool onLine = game && game->rules() && game->table() == finishTable_;
+    if (!onLine || finishNext_ >= finishLine_.size()) {
+        stopFinish();
         return;
     }
+    // The moves are the player's, so the game clock runs as for the player's own.
+    if (game->isClockPaused() && shell_.windowActive()) game->startClock();
+    const rules::Move m = finishLine_[finishNext_];
+    if (!game->playAction(m)) {
+        stopFinish();
+        return;
+    }
+    rules::play(*game->rules(), finishTable_, m);
     ++finishNext_;
     shell_.refreshUndoItem();
     shell_.wake();
+}
+
+void SolverWatch::stopFinish() {
+    finishing_ = false;
+    finishTimer_->stop();
+    refresh();
 }

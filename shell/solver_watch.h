@@ -78,6 +78,10 @@ public:
     bool finishing() const { return finishing_; }
     // Finish waits for the search to end.
     bool finishWaiting() const { return finishWanted_; }
+    // How many moves of the line Finish has made so far.
+    int finishMovesMade() const { return int(finishNext_); }
+    // The winning line known for the table on show (empty: none).
+    const std::vector<rules::Move>& knownLine() const { return line_; }
     // A search of the table on show is under way.
     bool searching() const { return searching_; }
     QString text() const;
@@ -94,6 +98,7 @@ private:
     void stopSearch();
     void startFinish();
     void finishStep();
+    void stopFinish();
     void setState(const QString& text);
     // A message over the state for ms milliseconds (0: until the table
     // changes).
@@ -127,5 +132,7 @@ private:
     bool finishing_ = false;
     bool finishWanted_ = false;
     std::vector<rules::Move> finishLine_;
+    // The table the next move of the line is made from.
+    rules::Table finishTable_;
     size_t finishNext_ = 0;
 };

@@ -159,6 +159,56 @@ TEST_F(SolverWindowTest, FinishWaitsForTheSearchThenPlays) {
     EXPECT_EQ(caption, " Game Over ( Klondike Draw 3 )");
 }
 
+// Finish makes each move of the line as a move of its own, undone one at a
+// time; a change of the table under it (here an undo) ends it, and a new
+// deal gets none of the line's moves.
+TEST_F(SolverWindowTest, FinishMovesAreUndoneOneByOneAndAChangedTableEndsIt) {
+    startShell();
+    std::unique_ptr<Game> deal = makeGame(KLONDIKE_DRAW_3);
+    deal->newDeal(DEAL_NUMBER, 1);
+    show(deal->table());
+    SolverWatch& watch = *shell->solverWatch();
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }, 20000));
+    const std::vector<rules::Move> line = watch.knownLine();
+    ASSERT_GT(line.size(), 8u);
+    // The tables along the line.
+    std::vector<Table> along{game().table()};
+    for (const rules::Move& m : line) {
+        along.push_back(along.back());
+        rules::play(*game().rules(), along.back(), m);
+    }
+    shell->dispatchCommand(CMD_FINISH);
+    ASSERT_TRUE(watch.finishing());
+    ASSERT_TRUE(waitUntil([&] { return watch.finishMovesMade() >= 3; }, 20000));
+    const int made = watch.finishMovesMade();
+    shell->dispatchCommand(CMD_UNDO);
+    ASSERT_TRUE(waitUntil([&] { return !watch.finishing(); }, 20000));
+    settle();
+    // Nothing was played after the undo; each further undo takes back one
+    // move of the line.
+    EXPECT_TRUE(game().table() == along[size_t(made - 1)]);
+    for (int k = made - 2; k >= 0; --k) {
+        ASSERT_TRUE(GameHost::instance().canUndo()) << k;
+        shell->dispatchCommand(CMD_UNDO);
+        settle();
+        EXPECT_TRUE(game().table() == along[size_t(k)]) << k;
+    }
+    // Finish again, then a new deal in the middle of it, just before a turn
+    // of the stock (a move the new deal would take too).
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }, 20000));
+    ASSERT_TRUE(watch.knownLine() == line);
+    size_t turn = 2;
+    while (turn < line.size() && line[turn].kind != rules::STOCK_TURN)
+        ++turn;
+    ASSERT_LT(turn, line.size());
+    shell->dispatchCommand(CMD_FINISH);
+    ASSERT_TRUE(waitUntil([&] { return watch.finishMovesMade() >= int(turn); }, 20000));
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(waitUntil([&] { return !watch.finishing(); }, 20000));
+    settle();
+    EXPECT_EQ(game().moves(), 0);
+}
+
 TEST_F(SolverWindowTest, FinishWithoutAWinningLineTellsThePlayer) {
     startShell();
     show(stuck(true));
