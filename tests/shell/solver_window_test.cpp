@@ -7,6 +7,7 @@
 
 #include "host/catalogue.h"
 #include "host/statistics.h"
+#include "shell/platform/settings_file.h"
 #include "shell/solver_watch.h"
 #include "shell_fixture.h"
 #include "solver/solver.h"
@@ -288,6 +289,32 @@ TEST_F(SolverWindowTest, WinnableDealsOnlyIsACheckItemThatTheHostFollows) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(GameHost::instance().winnableOnly());
+}
+
+// The choice is kept in the settings file as "WinnableOnly" (1 or 0), through
+// the stores of the game, and read at the next start.
+TEST_F(SolverWindowTest, WinnableDealsOnlyIsKeptInTheSettingsFile) {
+    auto storedValue = [&] {
+        std::string text;
+        return SettingsFile(settingsPath).readText("WinnableOnly", text) ? text : "none";
+    };
+    startShell();
+    EXPECT_EQ(storedValue(), "none");
+    shell->dispatchCommand(CMD_WINNABLE_ONLY);
+    EXPECT_EQ(storedValue(), "1");
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(waitUntil([&] { return !GameHost::instance().lookingForDeal(); }, 30000));
+    ASSERT_TRUE(GameHost::instance().saveSettings());
+    EXPECT_EQ(storedValue(), "1");
+    stopShell();
+    startShell();
+    EXPECT_TRUE(GameHost::instance().winnableOnly());
+    EXPECT_TRUE(shell->action(CMD_WINNABLE_ONLY)->isChecked());
+    shell->dispatchCommand(CMD_WINNABLE_ONLY);
+    EXPECT_EQ(storedValue(), "0");
+    stopShell();
+    startShell();
+    EXPECT_FALSE(shell->action(CMD_WINNABLE_ONLY)->isChecked());
 }
 
 // Winnable Deals Only looks on a thread of its own: New Deal comes back at
