@@ -1,6 +1,5 @@
 #include "host/game_host.h"
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "host/registry_store.h"
 #include "host/statistics.h"
 #include "host/table_text.h"
-#include "solver/solver.h"
 
 namespace {
 SettingsStore* configuredStore = nullptr;
@@ -95,6 +93,7 @@ void GameHost::publishDealNumber() {
 }
 
 void GameHost::selectGame(int type) {
+    stopLookingForDeal();
     winRecorded_ = false;
     view_.scrollOffset = 0.0f;
     game_.reset();
@@ -112,6 +111,9 @@ void GameHost::selectGame(int type) {
 
 void GameHost::update(float dt) {
     if (!game_) return;
+    takeFoundDeal();
+    // The deal on the table is about to give way: it is not played.
+    if (lookingForDeal_) return;
     if (game_->isAnimating()) {
         game_->advance(dt);
         updateLowestCard();
@@ -169,6 +171,7 @@ void GameHost::setActive(bool active) {
 
 void GameHost::dealNew(bool afterWin) {
     if (!game_) return;
+    stopLookingForDeal();
     if (!afterWin && game_->moves() != 0) Statistics::instance().recordLoss();
     winRecorded_ = false;
     dealRandom();
@@ -181,6 +184,7 @@ void GameHost::dealNew(bool afterWin) {
 void GameHost::setWinnableOnly(bool on) {
     if (on == winnableOnly_) return;
     winnableOnly_ = on;
+    if (!on) stopLookingForDeal();
     RegistryStore registry(configuredStore);
     registry.writeInt(WINNABLE_ONLY_VALUE, on ? 1 : 0);
 }
@@ -188,23 +192,64 @@ void GameHost::setWinnableOnly(bool on) {
 void GameHost::dealRandom() {
     game_->newDeal(DEAL_RANDOM, 0);
     unprovedDeal_ = false;
+    dealtLine_.clear();
     if (!winnableOnly_ || !game_->rules()) return;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    solver::Budget budget;
-    budget.nodes = 0;
-    budget.milliseconds = WINNABLE_DEAL_SEARCH_MS;
-    for (;;) {
-        if (solver::solve(*game_->rules(), game_->table(), budget).answer == solver::Answer::WON)
-            return;
-        if (Clock::now() - start >= std::chrono::milliseconds(WINNABLE_DEAL_GIVE_UP_MS)) break;
-        game_->newDeal(DEAL_RANDOM, 0);
+    if (!finder_) finder_ = std::make_unique<DealFinder>();
+    DealFinder::Look look;
+    look.type = gameType_;
+    look.firstDeal = game_->deck()->dealNumber();
+    look.firstTable = game_->table();
+    look.randomState = GlobalRandom::state();
+    look.dealMilliseconds = WINNABLE_DEAL_SEARCH_MS;
+    look.lookMilliseconds = WINNABLE_DEAL_GIVE_UP_MS;
+    finder_->start(look);
+    lookingForDeal_ = true;
+}
+
+void GameHost::stopLookingForDeal() {
+    if (!lookingForDeal_) return;
+    lookingForDeal_ = false;
+    if (!finder_) return;
+    finder_->cancel();
+    // The deals the look tried are not drawn again by the next one.
+    for (int i = finder_->draws(); i > 0; --i)
+        GlobalRandom::next();
+}
+
+void GameHost::takeFoundDeal() {
+    DealFinder::Found found;
+    if (!lookingForDeal_ || !finder_ || !finder_->take(found)) return;
+    lookingForDeal_ = false;
+    unprovedDeal_ = !found.proved;
+    // The deal on the table has had no move (the table took none while the
+    // look went on): it goes as a deal with no move goes, uncounted.
+    if (found.deal != game_->deck()->dealNumber() || found.draws > 0) {
+        // The draws the look made are the player's source's own next ones.
+        for (int i = 0; i < found.draws; ++i)
+            GlobalRandom::next();
+        game_->newDeal(DEAL_NUMBER, found.deal);
+        focus_.reset();
+        publishDealNumber();
+        updateLowestCard();
+        saveSettings();
     }
-    unprovedDeal_ = true;
+    dealtLine_ = found.proved ? std::move(found.line) : std::vector<rules::Move>();
+    dealtTable_ = game_->table();
+}
+
+bool GameHost::takeDealtLine(std::vector<rules::Move>& line) {
+    if (dealtLine_.empty() || !game_ || !(game_->table() == dealtTable_)) {
+        dealtLine_.clear();
+        return false;
+    }
+    line = std::move(dealtLine_);
+    dealtLine_.clear();
+    return true;
 }
 
 void GameHost::dealSame(bool afterWin) {
     if (!game_) return;
+    stopLookingForDeal();
     if (!afterWin && game_->moves() != 0) Statistics::instance().recordLoss();
     winRecorded_ = false;
     game_->newDeal(DEAL_SAME, 0);
@@ -219,6 +264,7 @@ void GameHost::chooseDealNumber() {
     int32_t dealNumber = values().get(VALUE_DEAL_NUMBER);
     const int answer = configuredUi ? configuredUi->selectDealNumber(dealNumber) : 0;
     if (answer != 1) return;
+    stopLookingForDeal();
     winRecorded_ = false;
     game_->newDeal(DEAL_NUMBER, uint32_t(dealNumber));
     focus_.reset();
@@ -237,7 +283,7 @@ void GameHost::chooseGame() {
 }
 
 void GameHost::undo() {
-    if (!game_) return;
+    if (!game_ || lookingForDeal_) return;
     focus_.restoreHeld(*game_);
     game_->undo();
     focus_.validate(*game_);
@@ -250,7 +296,7 @@ bool GameHost::canUndo() const {
 }
 
 void GameHost::redo() {
-    if (!game_) return;
+    if (!game_ || lookingForDeal_) return;
     game_->redo();
     updateLowestCard();
 }
@@ -366,7 +412,7 @@ std::string GameHost::describeChange(FocusResult result, int clicked,
 FocusResult GameHost::keyPress(FocusKey key, bool autoRepeat) {
     announcement_.clear();
     followUpsPending_ = false;
-    if (!game_) return FOCUS_IGNORED;
+    if (!game_ || lookingForDeal_) return FOCUS_IGNORED;
     if (key == FOCUS_ACTIVATE && !autoRepeat && focus_.visible() && game_->isClockPaused())
         game_->startClock();
     if (focus_.visible()) focus_.validate(*game_);
@@ -420,7 +466,7 @@ void GameHost::pointerMove() {
 }
 
 void GameHost::pointerPress() {
-    if (!game_) return;
+    if (!game_ || lookingForDeal_) return;
     if (game_->isClockPaused()) game_->startClock();
     finishMoveForPointer();
     const auto before = cardPlaces(*game_);
@@ -429,7 +475,7 @@ void GameHost::pointerPress() {
 }
 
 void GameHost::pointerRelease() {
-    if (!game_) return;
+    if (!game_ || lookingForDeal_) return;
     finishMoveForPointer();
     const auto before = cardPlaces(*game_);
     game_->onRelease(view_.pointerX, view_.pointerY);

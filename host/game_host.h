@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/deal_finder.h"
 #include "host/keyboard_focus.h"
 #include "host/pointer_dispatcher.h"
 #include "host/scene.h"
@@ -27,9 +28,12 @@ constexpr const char* GAME_TYPE_VALUE = "GameType";
 constexpr const char* GAME_STATE_VALUE = "GameState";
 constexpr const char* WINNABLE_ONLY_VALUE = "WinnableOnly";
 // Winnable Deals Only: how long one random deal may be searched, and how
-// long New Deal looks for a proved one before it takes the last it drew.
-constexpr int WINNABLE_DEAL_SEARCH_MS = 250;
-constexpr int WINNABLE_DEAL_GIVE_UP_MS = 1500;
+// long New Deal looks for a proved one before it takes the last it tried.
+// Most wins the search finds at all it finds within the first few dozen
+// milliseconds, so many short tries find a proved deal far more often than
+// a few long ones.
+constexpr int WINNABLE_DEAL_SEARCH_MS = 50;
+constexpr int WINNABLE_DEAL_GIVE_UP_MS = 2000;
 
 class GameHost : public Scene, public PointerClient {
 public:
@@ -59,18 +63,30 @@ public:
     void dealNew(bool afterWin);
     void dealSame(bool afterWin);
     void chooseDealNumber();
-    // Winnable Deals Only: New Deal and the deal after a win draw random
-    // deals until the solver proves one winnable, for a bounded time.
+    // Winnable Deals Only: New Deal and the deal after a win deal a random
+    // deal as always (counted and stored as always), then look on the deal
+    // finder's thread for a deal the solver proves winnable, the one on the
+    // table first; frames go on meanwhile, while the table takes no moves.
+    // The frame that finds the look ended deals the deal found and stores
+    // it; when the look ran out of time it is the last deal tried. New Deal
+    // again starts the look afresh; Same Deal, a numbered deal, another
+    // game, and Winnable Deals Only turned off end it, leaving the deal on
+    // the table as it is.
     // Sets Winnable Deals Only and stores the choice at once.
     void setWinnableOnly(bool on);
     bool winnableOnly() const { return winnableOnly_; }
+    // True while a winnable deal is looked for.
+    bool lookingForDeal() const { return lookingForDeal_; }
     // True once after a winnable-only deal that gave up and took the last
-    // deal it drew; reading it clears it.
+    // deal it tried; reading it clears it.
     bool takeUnprovedDeal() {
         const bool was = unprovedDeal_;
         unprovedDeal_ = false;
         return was;
     }
+    // The winning line the look proved for the deal it dealt, once, while
+    // that deal is still on the table untouched: true and the line.
+    bool takeDealtLine(std::vector<rules::Move>& line);
     void chooseGame();
     void undo() override;
     bool canUndo() const;
@@ -153,6 +169,8 @@ private:
                                const std::vector<std::pair<const Card*, int>>& before,
                                const Card* held) const;
     void dealRandom();
+    void stopLookingForDeal();
+    void takeFoundDeal();
 
     int gameType_ = 0;
     std::unique_ptr<Game> game_;
@@ -175,4 +193,9 @@ private:
     void announcePointerMove(const std::vector<std::pair<const Card*, int>>& before);
     bool winnableOnly_ = false;
     bool unprovedDeal_ = false;
+    bool lookingForDeal_ = false;
+    // Made at the first look, so that a host that never looks runs no thread.
+    std::unique_ptr<DealFinder> finder_;
+    std::vector<rules::Move> dealtLine_;
+    rules::Table dealtTable_;
 };

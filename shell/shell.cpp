@@ -426,6 +426,9 @@ bool Shell::somethingMoves() const {
     if (!host.pointerDispatcher().primed()) return true;
     const Game* game = host.game();
     if (game && game->isAnimating()) return true;
+    // Winnable Deals Only looks for a deal on its own thread; a frame takes
+    // the deal it found.
+    if (host.lookingForDeal()) return true;
     // Edge scrolling goes on by itself while the pointer rests in a band and
     // the view can still move that way.
     const PointerView& view = host.pointerView();

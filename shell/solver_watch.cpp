@@ -10,23 +10,43 @@
 #include "host/game_host.h"
 #include "shell/shell.h"
 #include "solver/describe.h"
+#include "solver/hint.h"
 #include "solver/worker.h"
 
 namespace {
 
-// How long one search of the window may take: long enough for typical
-// positions, short enough that the thread is soon free again.
-constexpr int SEARCH_MILLISECONDS = 4000;
+// The searches of one table: the first long enough for typical positions,
+// each next one twice as long, so that a hard position still gets an answer
+// while the window goes quiet within half a minute at most. The node limits
+// (1, 2 and 4 million positions; the search takes about 40 bytes a
+// position, so some 160 megabytes at most) bind only where the search runs
+// faster than 250 positions a millisecond.
+std::vector<solver::Budget> defaultStages() {
+    std::vector<solver::Budget> stages;
+    for (int64_t ms : {4000, 8000, 16000}) {
+        solver::Budget b;
+        b.milliseconds = ms;
+        b.nodes = uint64_t(ms) * 250;
+        stages.push_back(b);
+    }
+    return stages;
+}
 
 } // namespace
 
 SolverWatch::SolverWatch(Shell& shell, QLabel* field)
     : QObject(&shell), shell_(shell), field_(field), worker_(std::make_unique<solver::Worker>()),
-      poll_(new QTimer(this)), finishTimer_(new QTimer(this)) {
+      poll_(new QTimer(this)), finishTimer_(new QTimer(this)), messageTimer_(new QTimer(this)),
+      stages_(defaultStages()) {
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &SolverWatch::poll);
     finishTimer_->setInterval(30);
     connect(finishTimer_, &QTimer::timeout, this, &SolverWatch::finishStep);
+    messageTimer_->setSingleShot(true);
+    connect(messageTimer_, &QTimer::timeout, this, [this] {
+        message_.clear();
+        showField();
+    });
 }
 
 SolverWatch::~SolverWatch() = default;
@@ -35,90 +55,139 @@ QString SolverWatch::text() const {
     return field_->text();
 }
 
-void SolverWatch::show(const QString& text) {
+void SolverWatch::showField() {
+    const QString& text = message_.isEmpty() ? state_ : message_;
     if (field_->text() != text) field_->setText(text);
 }
 
-void SolverWatch::refresh() {
+void SolverWatch::setState(const QString& text) {
+    state_ = text;
+    showField();
+}
+
+void SolverWatch::showMessage(const QString& text, int ms) {
+    message_ = text;
+    if (ms > 0)
+        messageTimer_->start(ms);
+    else
+        messageTimer_->stop();
+    showField();
+}
+
+void SolverWatch::stopSearch() {
+    if (searching_) worker_->cancel();
+    searching_ = false;
+    poll_->stop();
+}
+
+void SolverWatch::startStage(size_t stage) {
     Game* game = GameHost::instance().game();
+    if (!game || !game->rules() || stage >= stages_.size()) return;
+    stage_ = stage;
+    job_ = worker_->submit(*game->rules(), table_, stages_[stage]);
+    searching_ = true;
+    ++searchesStarted_;
+    poll_->start();
+}
+
+void SolverWatch::refresh() {
+    GameHost& host = GameHost::instance();
+    Game* game = host.game();
     if (finishing_ || !game || !game->rules() || game->isAnimating()) return;
+    if (host.lookingForDeal()) {
+        if (looking_) return;
+        // The look tries the deals itself; the table on show is about to go.
+        looking_ = true;
+        watching_ = false;
+        stopSearch();
+        clearHighlight();
+        message_.clear();
+        messageTimer_->stop();
+        setState(CHECKING_TEXT);
+        return;
+    }
+    const bool afterLook = looking_;
+    looking_ = false;
     const rules::Table t = game->table();
     const uint64_t key = rules::hashKey(t);
     if (watching_ && key == tableKey_ && t == table_) return;
     clearHighlight();
+    stopSearch();
     watching_ = true;
     tableKey_ = key;
     table_ = t;
     line_.clear();
+    message_.clear();
+    messageTimer_->stop();
+    // Finish asked for while the look went on waits for the deal it deals;
+    // any other change of the table drops the wish.
+    if (!afterLook) finishWanted_ = false;
+    const bool unproved = host.takeUnprovedDeal();
     const rules::GameRules& g = *game->rules();
-    if (rules::isWon(g, t)) {
-        worker_->cancel();
-        poll_->stop();
-        show("");
+    if (rules::isWon(g, t) || rules::legalMoves(g, t).empty()) {
+        finishWanted_ = false;
+        setState(rules::isWon(g, t) ? "" : NO_MOVES_TEXT);
         return;
     }
-    if (rules::legalMoves(g, t).empty()) {
-        worker_->cancel();
-        poll_->stop();
-        show(NO_MOVES_TEXT);
-        return;
+    std::vector<rules::Move> dealt;
+    if (host.takeDealtLine(dealt)) {
+        line_ = std::move(dealt);
+        setState(CAN_BE_WON_TEXT);
+    } else {
+        startStage(0);
+        setState(CHECKING_TEXT);
     }
-    solver::Budget budget;
-    budget.nodes = 0;
-    budget.milliseconds = SEARCH_MILLISECONDS;
-    job_ = worker_->submit(g, t, budget);
-    show(GameHost::instance().takeUnprovedDeal() ? UNPROVED_DEAL_TEXT : CHECKING_TEXT);
-    poll_->start();
+    if (unproved) showMessage(UNPROVED_DEAL_TEXT, MESSAGE_MS);
+    if (finishWanted_ && !line_.empty()) startFinish();
 }
 
 void SolverWatch::poll() {
     uint64_t job = 0;
     solver::Result r;
     if (!worker_->answer(job, r)) return;
-    poll_->stop();
     if (job != job_) return;
+    poll_->stop();
+    searching_ = false;
     switch (r.answer) {
     case solver::Answer::WON:
         line_ = r.moves;
-        show(CAN_BE_WON_TEXT);
-        break;
+        setState(CAN_BE_WON_TEXT);
+        if (finishWanted_) startFinish();
+        return;
     case solver::Answer::LOST:
-        show(CANNOT_BE_WON_TEXT);
+        setState(CANNOT_BE_WON_TEXT);
         break;
     default:
-        // Not decided within the search's time: say nothing rather than guess.
-        show("");
+        if (stage_ + 1 < stages_.size()) {
+            // Undecided: a longer search of the same table.
+            startStage(stage_ + 1);
+            return;
+        }
+        // Still undecided after the longest search: the field says nothing
+        // rather than guess, and the thread rests until the table changes.
+        setState("");
         break;
+    }
+    if (finishWanted_) {
+        finishWanted_ = false;
+        showMessage(NO_LINE_TEXT, MESSAGE_MS);
     }
 }
 
 QString SolverWatch::hint() {
     refresh();
     Game* game = GameHost::instance().game();
-    if (!game || !game->rules()) return {};
+    if (looking_ || !game || !game->rules()) return {};
     const rules::GameRules& g = *game->rules();
     const rules::Table t = game->table();
     if (!(t == table_)) return {};
-    const std::vector<rules::Move> moves = rules::legalMoves(g, t);
-    if (moves.empty()) {
-        show(NO_MOVES_TEXT);
-        return {};
-    }
-    rules::Move best = moves.front();
-    if (!line_.empty()) {
+    rules::Move best;
+    if (!line_.empty())
         best = line_.front();
-    } else {
-        // The move after which the most moves are open.
-        size_t most = 0;
-        for (const rules::Move& m : moves) {
-            rules::Table next = t;
-            rules::play(g, next, m);
-            const size_t open = rules::legalMoves(g, next).size();
-            if (open > most) most = open, best = m;
-        }
-    }
+    else if (!solver::openMove(g, t, best))
+        return {};
     const QString text = QString::fromStdString("Hint: " + solver::describeMove(g, t, best));
-    show(text);
+    showMessage(text, 0);
     highlight(best);
     return text;
 }
@@ -173,26 +242,65 @@ void SolverWatch::clearHighlight() {
 }
 
 bool SolverWatch::finish() {
+    if (finishing_) return false;
     refresh();
-    if (line_.empty() || finishing_) return false;
+    if (looking_) {
+        finishWanted_ = true;
+        return true;
+    }
+    Game* game = GameHost::instance().game();
+    if (!game || !(game->table() == table_)) return false;
+    if (!line_.empty()) {
+        startFinish();
+        return true;
+    }
+    if (searching_) {
+        finishWanted_ = true;
+        return true;
+    }
+    showMessage(NO_LINE_TEXT, MESSAGE_MS);
+    return false;
+}
+
+void SolverWatch::startFinish() {
+    finishWanted_ = false;
     finishing_ = true;
     finishLine_ = line_;
+    finishTable_ = table_;
     finishNext_ = 0;
+    clearHighlight();
+    message_.clear();
+    messageTimer_->stop();
+    showField();
     finishTimer_->start();
-    return true;
 }
 
 void SolverWatch::finishStep() {
     Game* game = GameHost::instance().game();
     // One move at a time, each after the glides of the one before.
     if (game && game->isAnimating()) return;
-    if (!game || finishNext_ >= finishLine_.size() || !game->playAction(finishLine_[finishNext_])) {
-        finishing_ = false;
-        finishTimer_->stop();
-        refresh();
+    // The line goes on only from the table it leads through: a move of the
+    // player's own, a new deal or another game in between ends it.
+    const bool onLine = game && game->rules() && game->table() == finishTable_;
+    if (!onLine || finishNext_ >= finishLine_.size()) {
+        stopFinish();
         return;
     }
+    // The moves are the player's, so the game clock runs as for the player's own.
+    if (game->isClockPaused() && shell_.windowActive()) game->startClock();
+    const rules::Move m = finishLine_[finishNext_];
+    if (!game->playAction(m)) {
+        stopFinish();
+        return;
+    }
+    rules::play(*game->rules(), finishTable_, m);
     ++finishNext_;
     shell_.refreshUndoItem();
     shell_.wake();
+}
+
+void SolverWatch::stopFinish() {
+    finishing_ = false;
+    finishTimer_->stop();
+    refresh();
 }

@@ -3,7 +3,14 @@
 // ("Can still be won", "Cannot be won from here", "Checking...", "No moves
 // left"), the Hint and the Finish commands. The search runs on the solver's
 // own thread on a copy of the table; a changed table cancels it and starts
-// it again. Nothing here waits for the search.
+// it again. A search that ends undecided is followed by a longer one, a few
+// times, while the table stays as it is; after the last the field is left
+// empty and nothing runs until the table changes. Nothing here waits for
+// the search.
+//
+// While Winnable Deals Only looks for a deal (on the host's deal finder's
+// thread) the field says "Checking..."; the winning line the look proved is
+// taken over for the deal it dealt.
 
 #include <QObject>
 #include <QString>
@@ -13,6 +20,7 @@
 
 #include "rules/rules.h"
 #include "shell/command_table.h"
+#include "solver/solver.h"
 
 class QLabel;
 class QTimer;
@@ -41,6 +49,10 @@ constexpr const char* CHECKING_TEXT = "Checking...";
 constexpr const char* NO_MOVES_TEXT = "No moves left";
 // Winnable Deals Only found no proved deal in its time and dealt the last one.
 constexpr const char* UNPROVED_DEAL_TEXT = "No winnable deal found in time";
+// Finish was asked for where no winning line is known.
+constexpr const char* NO_LINE_TEXT = "No winning line known to finish";
+// How long a message stays in the field (unless the table changes first).
+constexpr int MESSAGE_MS = 6000;
 
 class SolverWatch : public QObject {
     Q_OBJECT
@@ -52,19 +64,46 @@ public:
     // moving), the field says what is known and a new search starts.
     void refresh();
     // The next move of the winning line when one is known for this table,
-    // else the legal move that leaves the most moves open; empty when there
-    // is no move. The move is shown in the field; nothing moves.
+    // else the legal move that keeps the most options open (solver::openMove);
+    // empty when there is no move (the field says "No moves left"). The move
+    // is named in the field and lit on the table until the table changes;
+    // nothing moves.
     QString hint();
     // Plays the known winning line to the end, one move at a time with the
-    // normal glides; false when no winning line is known for this table.
+    // normal glides, each an undoable move of its own. While the search (or
+    // Winnable Deals Only's look) is still on, Finish waits for it and plays
+    // the line it finds; without a line the field says so (NO_LINE_TEXT).
+    // True when the line is being played or waited for.
     bool finish();
     bool finishing() const { return finishing_; }
+    // Finish waits for the search to end.
+    bool finishWaiting() const { return finishWanted_; }
+    // How many moves of the line Finish has made so far.
+    int finishMovesMade() const { return int(finishNext_); }
+    // The winning line known for the table on show (empty: none).
+    const std::vector<rules::Move>& knownLine() const { return line_; }
+    // A search of the table on show is under way.
+    bool searching() const { return searching_; }
     QString text() const;
+
+    // The searches a table gets, one after the other while each ends
+    // undecided (tests shorten them).
+    void setStages(std::vector<solver::Budget> stages) { stages_ = std::move(stages); }
+    // How many searches have been started (tests).
+    int searchesStarted() const { return searchesStarted_; }
 
 private:
     void poll();
+    void startStage(size_t stage);
+    void stopSearch();
+    void startFinish();
     void finishStep();
-    void show(const QString& text);
+    void stopFinish();
+    void setState(const QString& text);
+    // A message over the state for ms milliseconds (0: until the table
+    // changes).
+    void showMessage(const QString& text, int ms);
+    void showField();
     // Lights the cards of a hinted move: the card or run where it lies and
     // the top card of the pile it goes to; unlit again when the table changes.
     void highlight(const rules::Move& m);
@@ -75,7 +114,15 @@ private:
     std::unique_ptr<solver::Worker> worker_;
     QTimer* poll_;
     QTimer* finishTimer_;
+    QTimer* messageTimer_;
+    std::vector<solver::Budget> stages_;
+    QString state_;
+    QString message_;
     bool watching_ = false;
+    bool looking_ = false; // Winnable Deals Only is looking for a deal
+    bool searching_ = false;
+    size_t stage_ = 0;
+    int searchesStarted_ = 0;
     uint64_t tableKey_ = 0;
     uint64_t job_ = 0;
     rules::Table table_;
@@ -83,6 +130,9 @@ private:
     std::vector<rules::Move> line_;
     bool lit_ = false;
     bool finishing_ = false;
+    bool finishWanted_ = false;
     std::vector<rules::Move> finishLine_;
+    // The table the next move of the line is made from.
+    rules::Table finishTable_;
     size_t finishNext_ = 0;
 };

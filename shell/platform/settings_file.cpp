@@ -9,9 +9,13 @@
 #include <cstdlib>
 
 namespace {
-// Values outside this list are neither read nor written.
+// The program's values; others are neither read nor written.
+constexpr const char* KNOWN_VALUES[] = {"GameType", "GameState", "WinnableOnly"};
+
 bool isKnownValue(const std::string& name) {
-    return name == "GameType" || name == "GameState";
+    for (const char* known : KNOWN_VALUES)
+        if (name == known) return true;
+    return false;
 }
 
 QString userSettingsPath() {
@@ -106,7 +110,7 @@ std::optional<SettingsFile::Values> SettingsFile::readValues() const {
         return std::nullopt;
     QSettings settings(copy.fileName(), QSettings::NativeFormat);
     Values values;
-    for (const char* name : {"GameType", "GameState"}) {
+    for (const char* name : KNOWN_VALUES) {
         const QVariant value = settings.value(QString::fromLatin1(name));
         if (!value.isValid()) continue;
         Value v;
@@ -189,9 +193,10 @@ bool SettingsFile::writeTogether(const std::string& textName, const std::string&
         length < 0 || (length > 0 && !data))
         return false;
     // Something that is no regular file at the path is left alone; a file
-    // is replaced, both values being the whole of it.
+    // is replaced by the two values and whatever other value of the
+    // program's it holds (a file that cannot be read keeps none).
     if (pathKind(path_.toStdString()) == PathKind::Other) return false;
-    Values values;
+    Values values = readValues().value_or(Values{});
     values[textName] = Value{true, text};
     values[bytesName] =
         Value{false, std::string(reinterpret_cast<const char*>(data), size_t(length))};

@@ -2,14 +2,15 @@
 // The settings the program keeps between runs, in a per-user settings file
 // in the toolkit's native format (organisation "Quillmoor", application
 // "Brindlewood": on Linux $XDG_CONFIG_HOME/Quillmoor/Brindlewood.conf). Only
-// the values "GameType" and "GameState" are ever read or written.
+// the values "GameType", "GameState" and "WinnableOnly" are ever read or
+// written.
 //
 // Every write replaces the whole file durably in one step (see
 // durable_file.h), so a process killed or a machine losing power in the
-// middle of a write leaves the previous values readable, and both values
-// change together. A path that is no regular file (a FIFO, a socket, a
-// device, a link loop) counts as unreadable and is never replaced; nothing
-// waits on it.
+// middle of a write leaves the previous values readable, and the game type
+// and the game change together; the other values in the file are kept. A path that is no regular
+// file (a FIFO, a socket, a device, a link loop) counts as unreadable and is never replaced;
+// nothing waits on it.
 
 #include <QString>
 #include <map>

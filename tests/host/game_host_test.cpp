@@ -3,7 +3,6 @@
 
 #include "host/registry_store.h"
 #include "host_fixture.h"
-#include "solver/solver.h"
 
 namespace {
 
@@ -719,35 +718,3 @@ INSTANTIATE_TEST_SUITE_P(Types, EveryGameTest, ::testing::Range(0, GAME_TYPE_COU
                          });
 
 } // namespace
-
-// Winnable Deals Only: read from and written to its own settings value, and
-// New Deal then only deals what the solver proves winnable (or says that it
-// gave up).
-TEST_F(HostTest, WinnableDealsOnlyIsStoredAndDealsOnlyProvedDeals) {
-    {
-        RegistryStore registry(&store);
-        ASSERT_TRUE(registry.writeInt(WINNABLE_ONLY_VALUE, 1));
-    }
-    GameHost& host = startHost();
-    EXPECT_TRUE(host.winnableOnly());
-    host.selectGame(GOLF);
-    int proved = 0;
-    for (int k = 0; k < 6; ++k) {
-        host.dealNew(false);
-        if (host.takeUnprovedDeal()) continue;
-        ++proved;
-        solver::Budget budget;
-        budget.nodes = 3'000'000;
-        budget.milliseconds = 0;
-        EXPECT_EQ(solver::solve(*host.game()->rules(), host.game()->table(), budget).answer,
-                  solver::Answer::WON)
-            << "deal " << host.game()->deck()->dealNumber();
-    }
-    EXPECT_GT(proved, 0);
-    host.setWinnableOnly(false);
-    host.saveSettings();
-    RegistryStore registry(&store);
-    int32_t stored = -1;
-    ASSERT_TRUE(registry.readInt(WINNABLE_ONLY_VALUE, stored));
-    EXPECT_EQ(stored, 0);
-}

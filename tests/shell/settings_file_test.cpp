@@ -130,6 +130,25 @@ TEST(SettingsFile, MissingAndForeignValues) {
     EXPECT_FALSE(file.readText("Other", text));
 }
 
+// Winnable Deals Only's value is written on its own and kept when the game
+// type and the game are stored together.
+TEST(SettingsFile, WinnableOnlyIsKeptBesideTheGame) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.conf");
+    SettingsFile file(path);
+    ASSERT_TRUE(file.writeText("WinnableOnly", "1"));
+    const std::vector<uint8_t> state = stateOf(3);
+    ASSERT_TRUE(file.writeTogether("GameType", "5", "GameState", state.data(), STATE_SIZE));
+    std::string text;
+    ASSERT_TRUE(SettingsFile(path).readText("WinnableOnly", text));
+    EXPECT_EQ(text, "1");
+    ASSERT_TRUE(SettingsFile(path).readText("GameType", text));
+    EXPECT_EQ(text, "5");
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().contains("\nWinnableOnly=1\n"));
+}
+
 TEST(SettingsFile, OddContentsReadWithoutHarm) {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.conf");

@@ -5,8 +5,12 @@
 #include <QAction>
 #include <QLabel>
 
+#include "host/catalogue.h"
+#include "host/statistics.h"
+#include "shell/platform/settings_file.h"
 #include "shell/solver_watch.h"
 #include "shell_fixture.h"
+#include "solver/solver.h"
 
 namespace {
 
@@ -49,6 +53,16 @@ Table stuck(bool withAMove) {
     return t;
 }
 
+// Lost as stuck(true) is, with the ace of spades to bring home and a stock
+// to turn.
+Table aceToBringHome() {
+    Table t = stuck(false);
+    t.push(6, cardByte(SPADES, 1, false));
+    t.push(13, cardByte(DIAMONDS, 9, true));
+    t.push(13, cardByte(SPADES, 9, true));
+    return t;
+}
+
 class SolverWindowTest : public ShellTest {
 protected:
     QString solverText() const { return shell->window()->solverText()->text(); }
@@ -59,6 +73,26 @@ protected:
         shell->solverWatch()->refresh();
         EXPECT_NE(solverText(), CAN_BE_WON_TEXT);
         shell->wake();
+    }
+    // Waits for the Game Over box, closes it and gives its caption.
+    QString gameOverCaption(int command) {
+        QString caption;
+        whenDialogOpens(
+            [&](QWidget* dialog) {
+                caption = dialog->windowTitle();
+                dialog->close();
+            },
+            20000);
+        shell->dispatchCommand(command);
+        EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
+        reactivate();
+        settle();
+        return caption;
+    }
+    void turnOnWinnableOnly(int type) {
+        GameHost::instance().selectGame(type);
+        shell->dispatchCommand(CMD_WINNABLE_ONLY);
+        ASSERT_TRUE(GameHost::instance().winnableOnly());
     }
 };
 
@@ -101,6 +135,14 @@ TEST_F(SolverWindowTest, FinishPlaysTheLineToTheGameOverBox) {
     startShell();
     show(wonInOne());
     ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }));
+    EXPECT_EQ(gameOverCaption(CMD_FINISH), " Game Over ( Klondike Draw 3 )");
+}
+
+// Finish asked for before the search has answered waits for it, then plays.
+TEST_F(SolverWindowTest, FinishWaitsForTheSearchThenPlays) {
+    startShell();
+    show(wonInOne());
+    ASSERT_EQ(solverText(), CHECKING_TEXT);
     QString caption;
     whenDialogOpens(
         [&](QWidget* dialog) {
@@ -109,10 +151,122 @@ TEST_F(SolverWindowTest, FinishPlaysTheLineToTheGameOverBox) {
         },
         20000);
     shell->dispatchCommand(CMD_FINISH);
+    // No event has been handled since the table was shown: no answer yet.
+    EXPECT_TRUE(shell->solverWatch()->finishWaiting());
+    EXPECT_EQ(game().moves(), 0);
     EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
     reactivate();
     settle();
     EXPECT_EQ(caption, " Game Over ( Klondike Draw 3 )");
+}
+
+// Finish makes each move of the line as a move of its own, undone one at a
+// time; a change of the table under it (here an undo) ends it, and a new
+// deal gets none of the line's moves.
+TEST_F(SolverWindowTest, FinishMovesAreUndoneOneByOneAndAChangedTableEndsIt) {
+    startShell();
+    std::unique_ptr<Game> deal = makeGame(KLONDIKE_DRAW_3);
+    deal->newDeal(DEAL_NUMBER, 1);
+    show(deal->table());
+    SolverWatch& watch = *shell->solverWatch();
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }, 20000));
+    const std::vector<rules::Move> line = watch.knownLine();
+    ASSERT_GT(line.size(), 8u);
+    // The tables along the line.
+    std::vector<Table> along{game().table()};
+    for (const rules::Move& m : line) {
+        along.push_back(along.back());
+        rules::play(*game().rules(), along.back(), m);
+    }
+    shell->dispatchCommand(CMD_FINISH);
+    ASSERT_TRUE(watch.finishing());
+    ASSERT_TRUE(waitUntil([&] { return watch.finishMovesMade() >= 3; }, 20000));
+    const int made = watch.finishMovesMade();
+    shell->dispatchCommand(CMD_UNDO);
+    ASSERT_TRUE(waitUntil([&] { return !watch.finishing(); }, 20000));
+    settle();
+    // Nothing was played after the undo; each further undo takes back one
+    // move of the line.
+    EXPECT_TRUE(game().table() == along[size_t(made - 1)]);
+    for (int k = made - 2; k >= 0; --k) {
+        ASSERT_TRUE(GameHost::instance().canUndo()) << k;
+        shell->dispatchCommand(CMD_UNDO);
+        settle();
+        EXPECT_TRUE(game().table() == along[size_t(k)]) << k;
+    }
+    // Finish again, then a new deal in the middle of it, just before a turn
+    // of the stock (a move the new deal would take too).
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CAN_BE_WON_TEXT; }, 20000));
+    ASSERT_TRUE(watch.knownLine() == line);
+    size_t turn = 2;
+    while (turn < line.size() && line[turn].kind != rules::STOCK_TURN)
+        ++turn;
+    ASSERT_LT(turn, line.size());
+    shell->dispatchCommand(CMD_FINISH);
+    ASSERT_TRUE(waitUntil([&] { return watch.finishMovesMade() >= int(turn); }, 20000));
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(waitUntil([&] { return !watch.finishing(); }, 20000));
+    settle();
+    EXPECT_EQ(game().moves(), 0);
+}
+
+TEST_F(SolverWindowTest, FinishWithoutAWinningLineTellsThePlayer) {
+    startShell();
+    show(stuck(true));
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }));
+    const Table before = game().table();
+    shell->dispatchCommand(CMD_FINISH);
+    EXPECT_EQ(solverText(), NO_LINE_TEXT);
+    settle();
+    EXPECT_TRUE(game().table() == before);
+    EXPECT_EQ(game().moves(), 0);
+    // The message gives way to what is known when it has been read.
+    EXPECT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }, 20000));
+}
+
+// No winning line: the hint brings the ace home rather than turn the stock;
+// no move at all: the field says so.
+TEST_F(SolverWindowTest, HintWithoutALineKeepsTheMostOptionsOrSaysThereIsNoMove) {
+    startShell();
+    show(aceToBringHome());
+    ASSERT_TRUE(waitUntil([&] { return solverText() == CANNOT_BE_WON_TEXT; }));
+    const Table before = game().table();
+    shell->dispatchCommand(CMD_HINT);
+    EXPECT_TRUE(
+        solverText().startsWith("Hint: move the ace of spades from column 3 to foundation "))
+        << solverText().toStdString();
+    settle();
+    EXPECT_TRUE(game().table() == before);
+    show(stuck(false));
+    ASSERT_TRUE(waitUntil([&] { return solverText() == NO_MOVES_TEXT; }));
+    EXPECT_TRUE(shell->solverWatch()->hint().isEmpty());
+    EXPECT_EQ(solverText(), NO_MOVES_TEXT);
+}
+
+// A search that ends undecided is followed by longer ones while the table
+// stays; after the last the field is empty and the solver's thread rests.
+TEST_F(SolverWindowTest, AnUndecidedTableIsSearchedLongerThenLeftQuiet) {
+    startShell();
+    std::vector<solver::Budget> stages(3);
+    for (size_t i = 0; i < stages.size(); ++i) {
+        stages[i].nodes = 20 << i;
+        stages[i].milliseconds = 0;
+    }
+    SolverWatch& watch = *shell->solverWatch();
+    watch.setStages(stages);
+    GameHost::instance().selectGame(SPIDER_4_SUIT);
+    const int before = watch.searchesStarted();
+    shell->wake();
+    watch.refresh();
+    EXPECT_EQ(solverText(), CHECKING_TEXT);
+    EXPECT_TRUE(watch.searching());
+    EXPECT_TRUE(waitUntil([&] { return !watch.searching(); }, 20000));
+    EXPECT_EQ(watch.searchesStarted() - before, 3);
+    EXPECT_EQ(solverText(), "");
+    // Nothing more starts while the table stays as it is.
+    settle();
+    waitMs(200);
+    EXPECT_EQ(watch.searchesStarted() - before, 3);
 }
 
 TEST_F(SolverWindowTest, WinnableDealsOnlyIsACheckItemThatTheHostFollows) {
@@ -135,6 +289,85 @@ TEST_F(SolverWindowTest, WinnableDealsOnlyIsACheckItemThatTheHostFollows) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(GameHost::instance().winnableOnly());
+}
+
+// The choice is kept in the settings file as "WinnableOnly" (1 or 0), through
+// the stores of the game, and read at the next start.
+TEST_F(SolverWindowTest, WinnableDealsOnlyIsKeptInTheSettingsFile) {
+    auto storedValue = [&] {
+        std::string text;
+        return SettingsFile(settingsPath).readText("WinnableOnly", text) ? text : "none";
+    };
+    startShell();
+    EXPECT_EQ(storedValue(), "none");
+    shell->dispatchCommand(CMD_WINNABLE_ONLY);
+    EXPECT_EQ(storedValue(), "1");
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(waitUntil([&] { return !GameHost::instance().lookingForDeal(); }, 30000));
+    ASSERT_TRUE(GameHost::instance().saveSettings());
+    EXPECT_EQ(storedValue(), "1");
+    stopShell();
+    startShell();
+    EXPECT_TRUE(GameHost::instance().winnableOnly());
+    EXPECT_TRUE(shell->action(CMD_WINNABLE_ONLY)->isChecked());
+    shell->dispatchCommand(CMD_WINNABLE_ONLY);
+    EXPECT_EQ(storedValue(), "0");
+    stopShell();
+    startShell();
+    EXPECT_FALSE(shell->action(CMD_WINNABLE_ONLY)->isChecked());
+}
+
+// Winnable Deals Only looks on a thread of its own: New Deal comes back at
+// once with the field saying "Checking...", the window handles events
+// meanwhile, New Deal again starts the look afresh without counting a game,
+// and the look ends in a deal (or the message that it took the last one).
+TEST_F(SolverWindowTest, WinnableDealsOnlyLooksWhileTheWindowGoesOn) {
+    startShell();
+    turnOnWinnableOnly(SPIDER_4_SUIT);
+    GameHost& host = GameHost::instance();
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    ASSERT_TRUE(host.lookingForDeal());
+    shell->solverWatch()->refresh();
+    EXPECT_EQ(solverText(), CHECKING_TEXT);
+    bool handledWhileLooking = false;
+    QTimer::singleShot(0, shell.get(), [&] { handledWhileLooking = host.lookingForDeal(); });
+    const int frames = shell->framesDrawn();
+    EXPECT_TRUE(waitUntil([&] { return handledWhileLooking || !host.lookingForDeal(); }));
+    EXPECT_TRUE(handledWhileLooking);
+    const uint32_t tried = game().deck()->dealNumber();
+    shell->dispatchCommand(CMD_NEW_DEAL);
+    EXPECT_TRUE(host.lookingForDeal());
+    EXPECT_NE(game().deck()->dealNumber(), tried);
+    EXPECT_TRUE(waitUntil([&] { return !host.lookingForDeal(); }, 30000));
+    EXPECT_GT(shell->framesDrawn(), frames);
+    EXPECT_TRUE(waitUntil([&] {
+        return solverText() == UNPROVED_DEAL_TEXT || solverText() == CAN_BE_WON_TEXT;
+    })) << solverText().toStdString();
+    EXPECT_EQ(Statistics::instance().gamesPlayed(), 0u);
+}
+
+// The deals Winnable Deals Only gives are proved: the field takes the line
+// over at once, and a search of the test's own finds the deal won too.
+TEST_F(SolverWindowTest, WinnableDealsOnlyDealsProvedDeals) {
+    startShell();
+    turnOnWinnableOnly(FREECELL);
+    GameHost& host = GameHost::instance();
+    int proved = 0;
+    for (int k = 0; k < 3; ++k) {
+        shell->dispatchCommand(CMD_NEW_DEAL);
+        ASSERT_TRUE(waitUntil([&] { return !host.lookingForDeal(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return solverText() != CHECKING_TEXT; }, 30000));
+        if (solverText() == UNPROVED_DEAL_TEXT) continue;
+        ++proved;
+        EXPECT_EQ(solverText(), CAN_BE_WON_TEXT);
+        solver::Budget budget;
+        budget.nodes = 3'000'000;
+        budget.milliseconds = 0;
+        EXPECT_EQ(solver::solve(*game().rules(), game().table(), budget).answer,
+                  solver::Answer::WON)
+            << "deal " << game().deck()->dealNumber();
+    }
+    EXPECT_GT(proved, 0);
 }
 
 } // namespace
