@@ -480,8 +480,8 @@ uint8_t transferKind(const GameRules& g, const Table& t) {
 
 } // namespace
 
-std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
-    std::vector<Move> moves;
+void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
+    moves.clear();
     for (int p = 0; p < g.pileCount; ++p)
         if (g.piles[p].kind != BASIC && canClickStock(g, t, p))
             moves.push_back(stockClick(g, t, p));
@@ -490,11 +490,13 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
         struct Spot {
             int p, i;
         };
-        std::vector<Spot> spots;
+        Spot spots[MAX_ENTRIES];
+        int spotCount = 0;
         for (int p = 0; p < g.pileCount; ++p)
             for (int i = 0; i < t.count(p); ++i)
-                if (selectable(g, t, p, i)) spots.push_back({p, i});
-        for (const Spot& a : spots) {
+                if (selectable(g, t, p, i)) spots[spotCount++] = {p, i};
+        for (int x = 0; x < spotCount; ++x) {
+            const Spot& a = spots[x];
             if (rankOf(t.at(a.p, a.i)) == 13) {
                 Move m;
                 m.kind = REMOVE;
@@ -504,7 +506,8 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
                 moves.push_back(m);
                 continue;
             }
-            for (const Spot& b : spots) {
+            for (int y = 0; y < spotCount; ++y) {
+                const Spot& b = spots[y];
                 if ((a.p == b.p && a.i == b.i) ||
                     rankOf(t.at(a.p, a.i)) + rankOf(t.at(b.p, b.i)) != 13)
                     continue;
@@ -518,39 +521,82 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
                 moves.push_back(m);
             }
         }
-        return moves;
+        return;
     }
 
     if (sourceActive(g, t)) {
         const int s = g.sourcePile;
-        if (t.count(s) == 0) return moves;
+        if (t.count(s) == 0) return;
         for (int to = 0; to < g.pileCount; ++to)
             if (to != s && canMove(g, t, s, t.count(s) - 1, to)) {
                 Move m = cardMove(s, t.count(s) - 1, to, true);
                 m.kind = PLACE;
                 moves.push_back(m);
             }
-        return moves;
+        return;
     }
 
+    // The same questions as canPick and canMove, with each pile's rule looked
+    // up once and the cheap questions asked first.
+    PileRule rule[MAX_PILES];
+    for (int p = 0; p < g.pileCount; ++p)
+        rule[p] = g.pile(t, p);
     const uint8_t kind = transferKind(g, t);
-    for (int from = 0; from < g.pileCount; ++from)
-        for (int i = 0; i < t.count(from); ++i) {
-            if (!canPick(g, t, from, i)) continue;
-            if (g.dropTarget >= 0 && g.dropTarget != from && canMove(g, t, from, i, g.dropTarget)) {
+    for (int from = 0; from < g.pileCount; ++from) {
+        const PileRule& r = rule[from];
+        const int n = t.count(from);
+        if (r.kind != BASIC || !r.draggable || n == 0) continue;
+        if (r.coveredBy >= 0 && t.presentCount(r.coveredBy) > 0) continue;
+        const bool run = g.runPicking && r.pickFromMiddle;
+        // Entries below low cannot be picked: a run holds no empty place and
+        // no face-down card.
+        int low = n - 1;
+        if (run) {
+            low = n;
+            while (low > 0 && t.at(from, low - 1) != EMPTY_PLACE &&
+                   !isFaceDown(t.at(from, low - 1)))
+                --low;
+        } else if (t.at(from, n - 1) == EMPTY_PLACE) {
+            continue;
+        }
+        for (int i = low; i < n; ++i) {
+            if (run && r.wholePileRuns && i != n - 1 && i != 0) continue;
+            const uint8_t card = t.at(from, i);
+            int picked = run && g.allowPick ? -1 : 1;
+            auto pickable = [&]() {
+                if (picked < 0) picked = g.allowPick(g, t, from, i) ? 1 : 0;
+                return picked == 1;
+            };
+            auto fits = [&](int to) {
+                const PileRule& d = rule[to];
+                if (i != n - 1 && !d.acceptsRuns) return false;
+                if (d.kind != BASIC || t.count(to) >= d.maxCards || !d.acceptsDrops) return false;
+                if (!accepts(d.build, card, t.last(to), t.baseRank)) return false;
+                return !g.allowMove || g.allowMove(g, t, from, i, to);
+            };
+            if (g.dropTarget >= 0 && g.dropTarget != from && fits(g.dropTarget)) {
                 // A pressed card that fits the drop target goes there at once.
-                Move m = cardMove(from, i, g.dropTarget, true);
-                m.kind = kind;
-                moves.push_back(m);
+                if (pickable()) {
+                    Move m = cardMove(from, i, g.dropTarget, true);
+                    m.kind = kind;
+                    moves.push_back(m);
+                }
                 continue;
             }
             for (int to = 0; to < g.pileCount; ++to)
-                if (to != from && canMove(g, t, from, i, to)) {
+                if (to != from && fits(to)) {
+                    if (!pickable()) break;
                     Move m = cardMove(from, i, to, true);
                     m.kind = kind;
                     moves.push_back(m);
                 }
         }
+    }
+}
+
+std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
+    std::vector<Move> moves;
+    legalMoves(g, t, moves);
     return moves;
 }
 
