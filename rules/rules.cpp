@@ -53,14 +53,21 @@ void Table::moveRun(int from, int index, int to) {
 }
 
 uint64_t hashKey(const Table& t) {
-    // FNV-1a over the whole value; unused entries are always zero.
+    // Eight bytes of the whole value at a time; unused entries are always zero.
     const auto* bytes = reinterpret_cast<const uint8_t*>(&t);
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof(Table); ++i) {
+    size_t i = 0;
+    for (; i + 8 <= sizeof(Table); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    for (; i < sizeof(Table); ++i) {
         h ^= bytes[i];
         h *= 1099511628211ull;
     }
-    return h;
+    return h ^ (h >> 32);
 }
 
 // ------------------------------------------------------------- placement
@@ -541,6 +548,37 @@ void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
     PileRule rule[MAX_PILES];
     for (int p = 0; p < g.pileCount; ++p)
         rule[p] = g.pile(t, p);
+    // The piles that take a card at all, with the one rank that fits on their
+    // top card where the build rule allows only one (0 where it does not say).
+    struct Target {
+        uint8_t pile, top, rank;
+    };
+    Target targets[MAX_PILES];
+    int targetCount = 0;
+    for (int p = 0; p < g.pileCount; ++p) {
+        const PileRule& d = rule[p];
+        if (d.kind != BASIC || t.count(p) >= d.maxCards || !d.acceptsDrops) continue;
+        const uint8_t top = t.last(p);
+        int rank = 0;
+        if (top) {
+            const int o = rankOf(top);
+            switch (d.build.kind) {
+            case SAME_SUIT_UP:
+            case ANY_SUIT_UP:
+                rank = o + 1;
+                break;
+            case DOWN:
+                rank = o == 1 ? 99 : o - 1;
+                break;
+            case ALTERNATE_DOWN:
+                rank = d.build.wrap && o == 1 ? 0 : o == 1 ? 99 : o - 1;
+                break;
+            default:
+                break;
+            }
+        }
+        targets[targetCount++] = {uint8_t(p), top, uint8_t(rank)};
+    }
     const uint8_t kind = transferKind(g, t);
     for (int from = 0; from < g.pileCount; ++from) {
         const PileRule& r = rule[from];
@@ -562,34 +600,41 @@ void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
         for (int i = low; i < n; ++i) {
             if (run && r.wholePileRuns && i != n - 1 && i != 0) continue;
             const uint8_t card = t.at(from, i);
+            const int rank = rankOf(card);
             int picked = run && g.allowPick ? -1 : 1;
             auto pickable = [&]() {
                 if (picked < 0) picked = g.allowPick(g, t, from, i) ? 1 : 0;
                 return picked == 1;
             };
-            auto fits = [&](int to) {
-                const PileRule& d = rule[to];
-                if (i != n - 1 && !d.acceptsRuns) return false;
-                if (d.kind != BASIC || t.count(to) >= d.maxCards || !d.acceptsDrops) return false;
-                if (!accepts(d.build, card, t.last(to), t.baseRank)) return false;
-                return !g.allowMove || g.allowMove(g, t, from, i, to);
+            auto fits = [&](const Target& d) {
+                const PileRule& dr = rule[d.pile];
+                if (d.rank && d.rank != rank) return false;
+                if (i != n - 1 && !dr.acceptsRuns) return false;
+                if (!accepts(dr.build, card, d.top, t.baseRank)) return false;
+                return !g.allowMove || g.allowMove(g, t, from, i, d.pile);
             };
-            if (g.dropTarget >= 0 && g.dropTarget != from && fits(g.dropTarget)) {
+            if (g.dropTarget >= 0 && g.dropTarget != from) {
                 // A pressed card that fits the drop target goes there at once.
-                if (pickable()) {
-                    Move m = cardMove(from, i, g.dropTarget, true);
-                    m.kind = kind;
-                    moves.push_back(m);
+                const Target* drop = nullptr;
+                for (int k = 0; k < targetCount; ++k)
+                    if (targets[k].pile == g.dropTarget) drop = &targets[k];
+                if (drop && fits(*drop)) {
+                    if (pickable()) {
+                        Move m = cardMove(from, i, g.dropTarget, true);
+                        m.kind = kind;
+                        moves.push_back(m);
+                    }
+                    continue;
                 }
-                continue;
             }
-            for (int to = 0; to < g.pileCount; ++to)
-                if (to != from && fits(to)) {
-                    if (!pickable()) break;
-                    Move m = cardMove(from, i, to, true);
-                    m.kind = kind;
-                    moves.push_back(m);
-                }
+            for (int k = 0; k < targetCount; ++k) {
+                const Target& d = targets[k];
+                if (d.pile == from || !fits(d)) continue;
+                if (!pickable()) break;
+                Move m = cardMove(from, i, d.pile, true);
+                m.kind = kind;
+                moves.push_back(m);
+            }
         }
     }
 }

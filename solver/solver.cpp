@@ -90,6 +90,7 @@ uint64_t mix(uint64_t x) {
 
 uint64_t pileHash(const Table& t, int p) {
     const int b = t.begin(p), n = t.ends[p] - b;
+    if (n <= 1) return mix(n == 0 ? 0x100u : t.entries[b]);
     uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(n);
     // Eight entries at a time; the bytes past the pile's end are masked off.
     for (int i = 0; i < n; i += 8) {
@@ -450,9 +451,11 @@ uint64_t keyOf(const Context& c, const Table& t) {
         if (grp.whileEmpty >= 0 && (grp.whileEmpty >= n || t.count(grp.whileEmpty) > 0)) continue;
         std::sort(hashes + grp.first, hashes + grp.first + grp.count);
     }
+    // The pile hashes are mixed already: a polynomial in them keeps their
+    // order apart.
     uint64_t h = mix(uint64_t(n));
     for (int p = 0; p < n; ++p)
-        h = mix(h ^ hashes[p]) + uint64_t(p);
+        h = (h ^ hashes[p]) * 0x9e3779b97f4a7c15ull + uint64_t(p);
     const uint64_t redeals = c.unlimited ? 0 : t.redealsDone;
     const uint64_t state =
         redeals | uint64_t(t.baseRank) << 8 | uint64_t(t.opened) << 16 | uint64_t(t.phase) << 24;
