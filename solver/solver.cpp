@@ -402,13 +402,17 @@ int weigh(const Context& c, const Table& from, const Move& m, const Table& to) {
 
 // Freecell: a move to an empty pile of a group of interchangeable piles where
 // an earlier pile of the group is empty as well leads to the same position as
-// the move there (the safe play that follows ends the same whichever way).
+// the move there (the safe play that follows ends the same whichever way),
+// and a whole pile moved to an empty pile of its own group to the position it
+// left.
 bool sameAsEarlier(const Context& c, const Table& t, const Move& m) {
     if (c.g.variant != rules::FREECELL || m.kind != rules::TRANSFER || t.count(m.to) != 0)
         return false;
     for (int k = 0; k < c.sym.count; ++k) {
         const Group& grp = c.sym.groups[k];
         if (m.to < grp.first || m.to >= grp.first + grp.count) continue;
+        // A whole pile moved to an empty one of its group changes nothing.
+        if (m.index == 0 && m.from >= grp.first && m.from < grp.first + grp.count) return true;
         for (int q = grp.first; q < m.to; ++q)
             if (t.count(q) == 0) return true;
     }
