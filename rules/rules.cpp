@@ -1,6 +1,7 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace rules {
 
@@ -545,43 +546,51 @@ void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
 
     // The same questions as canPick and canMove, with each pile's rule looked
     // up once and the cheap questions asked first.
-    PileRule rule[MAX_PILES];
-    for (int p = 0; p < g.pileCount; ++p)
-        rule[p] = g.pile(t, p);
-    // The piles that take a card at all, with the one rank that fits on their
-    // top card where the build rule allows only one (0 where it does not say).
-    struct Target {
-        uint8_t pile, top, rank;
-    };
-    Target targets[MAX_PILES];
-    int targetCount = 0;
+    PileRule flagged[MAX_PILES];
+    const PileRule* rule[MAX_PILES];
     for (int p = 0; p < g.pileCount; ++p) {
-        const PileRule& d = rule[p];
+        if (g.flags) {
+            flagged[p] = g.pile(t, p);
+            rule[p] = &flagged[p];
+        } else {
+            rule[p] = &g.piles[p];
+        }
+    }
+    // The piles that take a card at all, by the one rank that fits on their
+    // top card where the build rule allows only one (any: the rule does not
+    // say), each pile a bit.
+    uint32_t byRank[14] = {}, anyRank = 0;
+    uint8_t top[MAX_PILES] = {};
+    for (int p = 0; p < g.pileCount; ++p) {
+        const PileRule& d = *rule[p];
         if (d.kind != BASIC || t.count(p) >= d.maxCards || !d.acceptsDrops) continue;
-        const uint8_t top = t.last(p);
-        int rank = 0;
-        if (top) {
-            const int o = rankOf(top);
+        top[p] = t.last(p);
+        int rank = 0; // 0: any rank; 14: none
+        if (top[p]) {
+            const int o = rankOf(top[p]);
             switch (d.build.kind) {
             case SAME_SUIT_UP:
             case ANY_SUIT_UP:
                 rank = o + 1;
                 break;
             case DOWN:
-                rank = o == 1 ? 99 : o - 1;
+                rank = o == 1 ? 14 : o - 1;
                 break;
             case ALTERNATE_DOWN:
-                rank = d.build.wrap && o == 1 ? 0 : o == 1 ? 99 : o - 1;
+                rank = d.build.wrap && o == 1 ? 0 : o == 1 ? 14 : o - 1;
                 break;
             default:
                 break;
             }
         }
-        targets[targetCount++] = {uint8_t(p), top, uint8_t(rank)};
+        if (rank == 0)
+            anyRank |= 1u << p;
+        else if (rank < 14)
+            byRank[rank] |= 1u << p;
     }
     const uint8_t kind = transferKind(g, t);
     for (int from = 0; from < g.pileCount; ++from) {
-        const PileRule& r = rule[from];
+        const PileRule& r = *rule[from];
         const int n = t.count(from);
         if (r.kind != BASIC || !r.draggable || n == 0) continue;
         if (r.coveredBy >= 0 && t.presentCount(r.coveredBy) > 0) continue;
@@ -606,32 +615,27 @@ void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
                 if (picked < 0) picked = g.allowPick(g, t, from, i) ? 1 : 0;
                 return picked == 1;
             };
-            auto fits = [&](const Target& d) {
-                const PileRule& dr = rule[d.pile];
-                if (d.rank && d.rank != rank) return false;
-                if (i != n - 1 && !dr.acceptsRuns) return false;
-                if (!accepts(dr.build, card, d.top, t.baseRank)) return false;
-                return !g.allowMove || g.allowMove(g, t, from, i, d.pile);
+            auto fits = [&](int to) {
+                const PileRule& d = *rule[to];
+                if (i != n - 1 && !d.acceptsRuns) return false;
+                if (!accepts(d.build, card, top[to], t.baseRank)) return false;
+                return !g.allowMove || g.allowMove(g, t, from, i, to);
             };
-            if (g.dropTarget >= 0 && g.dropTarget != from) {
+            const uint32_t candidates = (byRank[rank] | anyRank) & ~(1u << from);
+            if (g.dropTarget >= 0 && (candidates >> g.dropTarget & 1) && fits(g.dropTarget)) {
                 // A pressed card that fits the drop target goes there at once.
-                const Target* drop = nullptr;
-                for (int k = 0; k < targetCount; ++k)
-                    if (targets[k].pile == g.dropTarget) drop = &targets[k];
-                if (drop && fits(*drop)) {
-                    if (pickable()) {
-                        Move m = cardMove(from, i, g.dropTarget, true);
-                        m.kind = kind;
-                        moves.push_back(m);
-                    }
-                    continue;
+                if (pickable()) {
+                    Move m = cardMove(from, i, g.dropTarget, true);
+                    m.kind = kind;
+                    moves.push_back(m);
                 }
+                continue;
             }
-            for (int k = 0; k < targetCount; ++k) {
-                const Target& d = targets[k];
-                if (d.pile == from || !fits(d)) continue;
+            for (uint32_t left = candidates; left; left &= left - 1) {
+                const int to = std::countr_zero(left);
+                if (!fits(to)) continue;
                 if (!pickable()) break;
-                Move m = cardMove(from, i, d.pile, true);
+                Move m = cardMove(from, i, to, true);
                 m.kind = kind;
                 moves.push_back(m);
             }
