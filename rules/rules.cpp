@@ -290,10 +290,18 @@ bool freecellMove(const GameRules& g, const Table& t, Move& out) {
     int ranks[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k)
         if (uint8_t b = t.last(g.foundations[k])) ranks[suitOf(b)] = t.count(g.foundations[k]);
+    // Only the next card of a suit can be safe (an ace always is): the cards
+    // that are, as bits.
+    uint64_t safe = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        safe |= uint64_t(1) << (suit * 13 + 1);
+        if (ranks[suit] < 13 && freecellSafe(cardByte(suit, ranks[suit] + 1, false), ranks))
+            safe |= uint64_t(1) << (suit * 13 + ranks[suit] + 1);
+    }
     for (int s = 0; s < g.autoSourceCount; ++s) {
         const int source = g.autoSources[s];
         const uint8_t c = t.last(source);
-        if (!c || !freecellSafe(c, ranks)) continue;
+        if (!c || !(safe >> turnedUp(c) & 1)) continue;
         int target = -1;
         for (int k = 0; k < 4 && target < 0; ++k)
             if (uint8_t b = t.last(g.foundations[k]); b && suitOf(b) == suitOf(c))
