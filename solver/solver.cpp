@@ -551,11 +551,15 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
     // Should every round fail, the depth-first search below starts from the
     // beginning: it alone can prove a loss within bounded memory.
     if (g.variant == rules::FREECELL) {
+        // A position is kept as its parent and the move from there; its table,
+        // packed, only once it has been expanded (a child is played again
+        // from its parent's when its turn comes).
+        constexpr uint32_t UNPACKED = 0xffffffffu;
         struct Node {
             uint32_t parent;
-            uint32_t at; // where the table lies in packed
+            uint32_t at; // where the table lies in packed, or UNPACKED
             Move move;
-            int depth;
+            int32_t depth;
         };
         constexpr size_t STORE = 2'000'000;
         constexpr uint64_t FIRST_ROUND = 1000, LAST_ROUND = 256'000;
@@ -570,25 +574,37 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
             met.insert(keyOf(context, root));
             store.push_back({0, 0, {}, 0});
             pack(root, packed);
-            // Highest value first; of equal values the older position.
-            std::priority_queue<std::pair<int, int64_t>> open;
-            open.push({0, 0});
+            // Highest value first; of equal values the older position: the
+            // value above, the index reversed below.
+            auto entry = [](int value, uint32_t index) {
+                return uint64_t(uint32_t(value) ^ 0x80000000u) << 32 | (UNPACKED - index);
+            };
+            std::priority_queue<uint64_t> open;
+            open.push(entry(0, 0));
             for (uint64_t expanded = 0; !open.empty(); ++expanded) {
                 if (store.size() >= STORE || expanded >= roundNodes) return Round::FAILED;
                 if (outOfBudget()) return Round::STOPPED;
-                const uint32_t at = uint32_t(-open.top().second);
+                const uint32_t at = UNPACKED - uint32_t(open.top());
                 open.pop();
                 ++r.nodes;
-                const Table t = unpack(packed.data() + store[at].at);
-                const int depth = store[at].depth + 1;
+                Node& node = store[at];
+                Table t;
+                if (node.at == UNPACKED) {
+                    t = unpack(packed.data() + store[node.parent].at);
+                    rules::play(g, t, node.move);
+                    node.at = uint32_t(packed.size());
+                    pack(t, packed);
+                } else {
+                    t = unpack(packed.data() + node.at);
+                }
+                const int depth = node.depth + 1;
                 rules::legalMoves(g, t, moves);
                 for (const Move& m : moves) {
                     if (sameAsEarlier(context, t, m)) continue;
                     Table child = t;
                     rules::play(g, child, m);
                     if (!met.insert(keyOf(context, child))) continue;
-                    store.push_back({at, uint32_t(packed.size()), m, depth});
-                    pack(child, packed);
+                    store.push_back({at, UNPACKED, m, depth});
                     const uint32_t index = uint32_t(store.size() - 1);
                     if (rules::isWon(g, child)) {
                         for (uint32_t k = index; k != 0; k = store[k].parent)
@@ -597,7 +613,7 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
                         r.moves = shortened(g, root, r.moves);
                         return Round::WON;
                     }
-                    open.push({freecellValue(child, w) - w.depth * depth, -int64_t(index)});
+                    open.push(entry(freecellValue(child, w) - w.depth * depth, index));
                 }
             }
             // Every position met and none won: that is a proof too.
