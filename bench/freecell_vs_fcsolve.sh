@@ -7,8 +7,9 @@
 #   cmake -S . -B build-perf && cmake --build build-perf --target bw_solve bw_board
 #
 # Both programs are started once per deal and timed the same way (the wall
-# clock around the process, so start-up counts for both), alternating deal by
-# deal; our in-process mean (bw_solve's own summary, one core) is given too.
+# clock around the process, output to a file, so start-up counts for both),
+# alternating deal by deal; our in-process mean (bw_solve's own summary, one
+# core) is given too.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BW_BUILD:-$root/build-perf}"
@@ -28,11 +29,13 @@ now() { date +%s%N; }
 ours_ns=0 theirs_ns=0 ours_won=0 theirs_won=0 deals=0
 for deal in $(seq "$first" "$last"); do
   "$board" "$deal" >"$work/board.txt"
+  # Both write to a file, so that neither pays for a subshell around it.
   t0=$(now)
-  out="$("$solve" 2 "$deal" --budget-ms "$budget" --threads 1)"
+  "$solve" 2 "$deal" --budget-ms "$budget" --threads 1 >"$work/ours.txt"
   t1=$(now)
   fc-solve "$work/board.txt" >"$work/solution.txt" || true
   t2=$(now)
+  out="$(head -1 "$work/ours.txt")"
   verdict="$(grep -c 'This game is solveable' "$work/solution.txt" || true)"
   ours_ns=$((ours_ns + t1 - t0))
   theirs_ns=$((theirs_ns + t2 - t1))

@@ -1,6 +1,7 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace rules {
 
@@ -53,14 +54,21 @@ void Table::moveRun(int from, int index, int to) {
 }
 
 uint64_t hashKey(const Table& t) {
-    // FNV-1a over the whole value; unused entries are always zero.
+    // Eight bytes of the whole value at a time; unused entries are always zero.
     const auto* bytes = reinterpret_cast<const uint8_t*>(&t);
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof(Table); ++i) {
+    size_t i = 0;
+    for (; i + 8 <= sizeof(Table); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    for (; i < sizeof(Table); ++i) {
         h ^= bytes[i];
         h *= 1099511628211ull;
     }
-    return h;
+    return h ^ (h >> 32);
 }
 
 // ------------------------------------------------------------- placement
@@ -282,10 +290,18 @@ bool freecellMove(const GameRules& g, const Table& t, Move& out) {
     int ranks[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k)
         if (uint8_t b = t.last(g.foundations[k])) ranks[suitOf(b)] = t.count(g.foundations[k]);
+    // Only the next card of a suit can be safe (an ace always is): the cards
+    // that are, as bits.
+    uint64_t safe = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        safe |= uint64_t(1) << (suit * 13 + 1);
+        if (ranks[suit] < 13 && freecellSafe(cardByte(suit, ranks[suit] + 1, false), ranks))
+            safe |= uint64_t(1) << (suit * 13 + ranks[suit] + 1);
+    }
     for (int s = 0; s < g.autoSourceCount; ++s) {
         const int source = g.autoSources[s];
         const uint8_t c = t.last(source);
-        if (!c || !freecellSafe(c, ranks)) continue;
+        if (!c || !(safe >> turnedUp(c) & 1)) continue;
         int target = -1;
         for (int k = 0; k < 4 && target < 0; ++k)
             if (uint8_t b = t.last(g.foundations[k]); b && suitOf(b) == suitOf(c))
@@ -480,8 +496,8 @@ uint8_t transferKind(const GameRules& g, const Table& t) {
 
 } // namespace
 
-std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
-    std::vector<Move> moves;
+void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves) {
+    moves.clear();
     for (int p = 0; p < g.pileCount; ++p)
         if (g.piles[p].kind != BASIC && canClickStock(g, t, p))
             moves.push_back(stockClick(g, t, p));
@@ -490,11 +506,13 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
         struct Spot {
             int p, i;
         };
-        std::vector<Spot> spots;
+        Spot spots[MAX_ENTRIES];
+        int spotCount = 0;
         for (int p = 0; p < g.pileCount; ++p)
             for (int i = 0; i < t.count(p); ++i)
-                if (selectable(g, t, p, i)) spots.push_back({p, i});
-        for (const Spot& a : spots) {
+                if (selectable(g, t, p, i)) spots[spotCount++] = {p, i};
+        for (int x = 0; x < spotCount; ++x) {
+            const Spot& a = spots[x];
             if (rankOf(t.at(a.p, a.i)) == 13) {
                 Move m;
                 m.kind = REMOVE;
@@ -504,7 +522,8 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
                 moves.push_back(m);
                 continue;
             }
-            for (const Spot& b : spots) {
+            for (int y = 0; y < spotCount; ++y) {
+                const Spot& b = spots[y];
                 if ((a.p == b.p && a.i == b.i) ||
                     rankOf(t.at(a.p, a.i)) + rankOf(t.at(b.p, b.i)) != 13)
                     continue;
@@ -518,39 +537,123 @@ std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
                 moves.push_back(m);
             }
         }
-        return moves;
+        return;
     }
 
     if (sourceActive(g, t)) {
         const int s = g.sourcePile;
-        if (t.count(s) == 0) return moves;
+        if (t.count(s) == 0) return;
         for (int to = 0; to < g.pileCount; ++to)
             if (to != s && canMove(g, t, s, t.count(s) - 1, to)) {
                 Move m = cardMove(s, t.count(s) - 1, to, true);
                 m.kind = PLACE;
                 moves.push_back(m);
             }
-        return moves;
+        return;
     }
 
-    const uint8_t kind = transferKind(g, t);
-    for (int from = 0; from < g.pileCount; ++from)
-        for (int i = 0; i < t.count(from); ++i) {
-            if (!canPick(g, t, from, i)) continue;
-            if (g.dropTarget >= 0 && g.dropTarget != from && canMove(g, t, from, i, g.dropTarget)) {
-                // A pressed card that fits the drop target goes there at once.
-                Move m = cardMove(from, i, g.dropTarget, true);
-                m.kind = kind;
-                moves.push_back(m);
-                continue;
+    // The same questions as canPick and canMove, with each pile's rule looked
+    // up once and the cheap questions asked first.
+    PileRule flagged[MAX_PILES];
+    const PileRule* rule[MAX_PILES];
+    for (int p = 0; p < g.pileCount; ++p) {
+        if (g.flags) {
+            flagged[p] = g.pile(t, p);
+            rule[p] = &flagged[p];
+        } else {
+            rule[p] = &g.piles[p];
+        }
+    }
+    // The piles that take a card at all, by the one rank that fits on their
+    // top card where the build rule allows only one (any: the rule does not
+    // say), each pile a bit.
+    uint32_t byRank[14] = {}, anyRank = 0;
+    uint8_t top[MAX_PILES] = {};
+    for (int p = 0; p < g.pileCount; ++p) {
+        const PileRule& d = *rule[p];
+        if (d.kind != BASIC || t.count(p) >= d.maxCards || !d.acceptsDrops) continue;
+        top[p] = t.last(p);
+        int rank = 0; // 0: any rank; 14: none
+        if (top[p]) {
+            const int o = rankOf(top[p]);
+            switch (d.build.kind) {
+            case SAME_SUIT_UP:
+            case ANY_SUIT_UP:
+                rank = o + 1;
+                break;
+            case DOWN:
+                rank = o == 1 ? 14 : o - 1;
+                break;
+            case ALTERNATE_DOWN:
+                rank = d.build.wrap && o == 1 ? 0 : o == 1 ? 14 : o - 1;
+                break;
+            default:
+                break;
             }
-            for (int to = 0; to < g.pileCount; ++to)
-                if (to != from && canMove(g, t, from, i, to)) {
-                    Move m = cardMove(from, i, to, true);
+        }
+        if (rank == 0)
+            anyRank |= 1u << p;
+        else if (rank < 14)
+            byRank[rank] |= 1u << p;
+    }
+    const uint8_t kind = transferKind(g, t);
+    for (int from = 0; from < g.pileCount; ++from) {
+        const PileRule& r = *rule[from];
+        const int n = t.count(from);
+        if (r.kind != BASIC || !r.draggable || n == 0) continue;
+        if (r.coveredBy >= 0 && t.presentCount(r.coveredBy) > 0) continue;
+        const bool run = g.runPicking && r.pickFromMiddle;
+        // Entries below low cannot be picked: a run holds no empty place and
+        // no face-down card.
+        int low = n - 1;
+        if (run) {
+            low = n;
+            while (low > 0 && t.at(from, low - 1) != EMPTY_PLACE &&
+                   !isFaceDown(t.at(from, low - 1)))
+                --low;
+        } else if (t.at(from, n - 1) == EMPTY_PLACE) {
+            continue;
+        }
+        for (int i = low; i < n; ++i) {
+            if (run && r.wholePileRuns && i != n - 1 && i != 0) continue;
+            const uint8_t card = t.at(from, i);
+            const int rank = rankOf(card);
+            int picked = run && g.allowPick ? -1 : 1;
+            auto pickable = [&]() {
+                if (picked < 0) picked = g.allowPick(g, t, from, i) ? 1 : 0;
+                return picked == 1;
+            };
+            auto fits = [&](int to) {
+                const PileRule& d = *rule[to];
+                if (i != n - 1 && !d.acceptsRuns) return false;
+                if (!accepts(d.build, card, top[to], t.baseRank)) return false;
+                return !g.allowMove || g.allowMove(g, t, from, i, to);
+            };
+            const uint32_t candidates = (byRank[rank] | anyRank) & ~(1u << from);
+            if (g.dropTarget >= 0 && (candidates >> g.dropTarget & 1) && fits(g.dropTarget)) {
+                // A pressed card that fits the drop target goes there at once.
+                if (pickable()) {
+                    Move m = cardMove(from, i, g.dropTarget, true);
                     m.kind = kind;
                     moves.push_back(m);
                 }
+                continue;
+            }
+            for (uint32_t left = candidates; left; left &= left - 1) {
+                const int to = std::countr_zero(left);
+                if (!fits(to)) continue;
+                if (!pickable()) break;
+                Move m = cardMove(from, i, to, true);
+                m.kind = kind;
+                moves.push_back(m);
+            }
         }
+    }
+}
+
+std::vector<Move> legalMoves(const GameRules& g, const Table& t) {
+    std::vector<Move> moves;
+    legalMoves(g, t, moves);
     return moves;
 }
 

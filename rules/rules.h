@@ -182,6 +182,8 @@ bool isFree(const GameRules& g, const Table& t, int p, int index);
 // Every legal player move, in a fixed order: stock clicks, then transfers by
 // source, entry and destination, then removals.
 std::vector<Move> legalMoves(const GameRules& g, const Table& t);
+// The same into moves (cleared first), which keeps its storage between calls.
+void legalMoves(const GameRules& g, const Table& t, std::vector<Move>& moves);
 // The same player action: the same card onto the same pile (a transfer, a
 // placement or the opening move), a click on the same stock (whatever it
 // does), or the same cards removed.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <queue>
 #include <unordered_map>
+
+#include "solver/freecell.h"
 
 namespace solver {
 
@@ -86,13 +89,22 @@ uint64_t mix(uint64_t x) {
 }
 
 uint64_t pileHash(const Table& t, int p) {
-    uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(t.count(p));
-    const int b = t.begin(p), e = t.ends[p];
-    for (int i = b; i < e; ++i) {
-        h ^= t.entries[i];
-        h *= 0x100000001b3ull;
+    const int b = t.begin(p), n = t.ends[p] - b;
+    if (n <= 1) return mix(n == 0 ? 0x100u : t.entries[b]);
+    uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(n);
+    // Eight entries at a time; the bytes past the pile's end are masked off.
+    for (int i = 0; i < n; i += 8) {
+        uint64_t w = 0;
+        const int k = n - i < 8 ? n - i : 8;
+        if (b + i + 8 <= rules::MAX_ENTRIES) {
+            std::memcpy(&w, t.entries + b + i, 8);
+            if (k < 8) w &= (uint64_t(1) << (8 * k)) - 1;
+        } else {
+            std::memcpy(&w, t.entries + b + i, size_t(k));
+        }
+        h = mix(h ^ w);
     }
-    return mix(h);
+    return h;
 }
 
 // Piles that cards go to and never leave (foundations, discard piles): only
@@ -381,6 +393,55 @@ struct Context {
     }
 };
 
+// How promising the position t leads to by m looks: Freecell has a weighing
+// of its own.
+int weigh(const Context& c, const Table& from, const Move& m, const Table& to) {
+    if (c.g.variant == rules::FREECELL) return freecellValue(to, FREECELL_WEIGHTS[0]);
+    return c.value(to) + score(c.g, from, m);
+}
+
+// Freecell: a move to an empty pile of a group of interchangeable piles where
+// an earlier pile of the group is empty as well leads to the same position as
+// the move there (the safe play that follows ends the same whichever way),
+// and a whole pile moved to an empty pile of its own group to the position it
+// left.
+bool sameAsEarlier(const Context& c, const Table& t, const Move& m) {
+    if (c.g.variant != rules::FREECELL || m.kind != rules::TRANSFER || t.count(m.to) != 0)
+        return false;
+    for (int k = 0; k < c.sym.count; ++k) {
+        const Group& grp = c.sym.groups[k];
+        if (m.to < grp.first || m.to >= grp.first + grp.count) continue;
+        // A whole pile moved to an empty one of its group changes nothing.
+        if (m.index == 0 && m.from >= grp.first && m.from < grp.first + grp.count) return true;
+        for (int q = grp.first; q < m.to; ++q)
+            if (t.count(q) == 0) return true;
+    }
+    return false;
+}
+
+// A table kept packed in a store: the pile ends and the entries in use.
+void pack(const Table& t, std::vector<uint8_t>& out) {
+    out.push_back(t.pileCount);
+    out.insert(out.end(), t.ends, t.ends + t.pileCount);
+    out.insert(out.end(), t.entries, t.entries + t.entryCount());
+    out.insert(out.end(), {t.redealsDone, t.baseRank, t.opened, t.phase});
+}
+
+Table unpack(const uint8_t* in) {
+    Table t;
+    t.pileCount = *in++;
+    std::memcpy(t.ends, in, t.pileCount);
+    in += t.pileCount;
+    const int n = t.entryCount();
+    std::memcpy(t.entries, in, size_t(n));
+    in += n;
+    t.redealsDone = in[0];
+    t.baseRank = in[1];
+    t.opened = in[2];
+    t.phase = in[3];
+    return t;
+}
+
 uint64_t keyOf(const Context& c, const Table& t) {
     uint64_t hashes[rules::MAX_PILES];
     const int n = t.pileCount;
@@ -394,9 +455,11 @@ uint64_t keyOf(const Context& c, const Table& t) {
         if (grp.whileEmpty >= 0 && (grp.whileEmpty >= n || t.count(grp.whileEmpty) > 0)) continue;
         std::sort(hashes + grp.first, hashes + grp.first + grp.count);
     }
+    // The pile hashes are mixed already: a polynomial in them keeps their
+    // order apart.
     uint64_t h = mix(uint64_t(n));
     for (int p = 0; p < n; ++p)
-        h = mix(h ^ hashes[p]) + uint64_t(p);
+        h = (h ^ hashes[p]) * 0x9e3779b97f4a7c15ull + uint64_t(p);
     const uint64_t redeals = c.unlimited ? 0 : t.redealsDone;
     const uint64_t state =
         redeals | uint64_t(t.baseRank) << 8 | uint64_t(t.opened) << 16 | uint64_t(t.phase) << 24;
@@ -482,48 +545,94 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
 
     // Freecell first looks best first, the most promising position of all
     // those met next, within a bounded store of positions; a win there is
-    // usually far shorter and sooner than depth first. Should the store fill
-    // up, the depth-first search below starts from the beginning: it alone
-    // can prove a loss within bounded memory.
+    // usually far shorter and sooner than depth first. It takes turns with
+    // several weighings under node budgets growing fourfold each round, as a
+    // weighing that wanders on one deal finds another deal's win at once.
+    // Should every round fail, the depth-first search below starts from the
+    // beginning: it alone can prove a loss within bounded memory.
     if (g.variant == rules::FREECELL) {
+        // A position is kept as its parent and the move from there; its table,
+        // packed, only once it has been expanded (a child is played again
+        // from its parent's when its turn comes).
+        constexpr uint32_t UNPACKED = 0xffffffffu;
         struct Node {
-            Table table;
             uint32_t parent;
+            uint32_t at; // where the table lies in packed, or UNPACKED
             Move move;
+            int32_t depth;
         };
-        constexpr size_t STORE = 200'000;
+        constexpr size_t STORE = 2'000'000;
+        constexpr uint64_t FIRST_ROUND = 1000, LAST_ROUND = 256'000;
         std::vector<Node> store;
-        store.reserve(4096);
-        KeySet met;
-        met.insert(keyOf(context, root));
-        store.push_back({root, 0, {}});
-        // Highest value first; of equal values the older position.
-        std::priority_queue<std::pair<int, int64_t>> open;
-        open.push({0, 0});
-        while (!open.empty() && store.size() < STORE) {
-            if (outOfBudget()) return finish(Answer::UNKNOWN);
-            const uint32_t at = uint32_t(-open.top().second);
-            open.pop();
-            ++r.nodes;
-            const Table t = store[at].table;
-            for (const Move& m : orderedMoves(g, t)) {
-                Table child = t;
-                rules::play(g, child, m);
-                if (!met.insert(keyOf(context, child))) continue;
-                store.push_back({child, at, m});
-                const uint32_t index = uint32_t(store.size() - 1);
-                if (rules::isWon(g, child)) {
-                    for (uint32_t k = index; k != 0; k = store[k].parent)
-                        r.moves.push_back(store[k].move);
-                    std::reverse(r.moves.begin(), r.moves.end());
-                    r.moves = shortened(g, root, r.moves);
-                    return finish(Answer::WON);
+        std::vector<uint8_t> packed;
+        std::vector<Move> moves;
+        enum class Round { WON, LOST, FAILED, STOPPED };
+        auto bestFirst = [&](const FreecellWeights& w, uint64_t roundNodes) {
+            store.clear();
+            packed.clear();
+            KeySet met;
+            met.insert(keyOf(context, root));
+            store.push_back({0, 0, {}, 0});
+            pack(root, packed);
+            // Highest value first; of equal values the older position: the
+            // value above, the index reversed below.
+            auto entry = [](int value, uint32_t index) {
+                return uint64_t(uint32_t(value) ^ 0x80000000u) << 32 | (UNPACKED - index);
+            };
+            std::priority_queue<uint64_t> open;
+            open.push(entry(0, 0));
+            for (uint64_t expanded = 0; !open.empty(); ++expanded) {
+                if (store.size() >= STORE || expanded >= roundNodes) return Round::FAILED;
+                if (outOfBudget()) return Round::STOPPED;
+                const uint32_t at = UNPACKED - uint32_t(open.top());
+                open.pop();
+                ++r.nodes;
+                Node& node = store[at];
+                Table t;
+                if (node.at == UNPACKED) {
+                    t = unpack(packed.data() + store[node.parent].at);
+                    rules::play(g, t, node.move);
+                    node.at = uint32_t(packed.size());
+                    pack(t, packed);
+                } else {
+                    t = unpack(packed.data() + node.at);
                 }
-                open.push({context.value(child) + score(g, t, m), -int64_t(index)});
+                const int depth = node.depth + 1;
+                rules::legalMoves(g, t, moves);
+                for (const Move& m : moves) {
+                    if (sameAsEarlier(context, t, m)) continue;
+                    Table child = t;
+                    rules::play(g, child, m);
+                    if (!met.insert(keyOf(context, child))) continue;
+                    store.push_back({at, UNPACKED, m, depth});
+                    const uint32_t index = uint32_t(store.size() - 1);
+                    if (rules::isWon(g, child)) {
+                        for (uint32_t k = index; k != 0; k = store[k].parent)
+                            r.moves.push_back(store[k].move);
+                        std::reverse(r.moves.begin(), r.moves.end());
+                        r.moves = shortened(g, root, r.moves);
+                        return Round::WON;
+                    }
+                    open.push(entry(freecellValue(child, w) - w.depth * depth, index));
+                }
             }
-        }
-        // Every position met and none won: that is a proof too.
-        if (open.empty()) return finish(Answer::LOST);
+            // Every position met and none won: that is a proof too.
+            return Round::LOST;
+        };
+        for (uint64_t round = FIRST_ROUND; round <= LAST_ROUND; round *= 4)
+            for (const FreecellWeights& w : FREECELL_WEIGHTS)
+                switch (bestFirst(w, round)) {
+                case Round::WON:
+                    return finish(Answer::WON);
+                case Round::LOST:
+                    return finish(Answer::LOST);
+                case Round::STOPPED:
+                    return finish(Answer::UNKNOWN);
+                case Round::FAILED:
+                    break;
+                }
+        std::vector<Node>().swap(store);
+        std::vector<uint8_t>().swap(packed);
     }
 
     // Each frame holds the positions its moves lead to, best first; a
@@ -548,6 +657,7 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
     auto expand = [&](const Table& t) {
         const size_t first = pool.size();
         for (const Move& m : orderedMoves(g, t)) {
+            if (sameAsEarlier(context, t, m)) continue;
             Child c{t, m, 0};
             rules::play(g, c.table, m);
             if (!seen.insert(keyOf(context, c.table)) || context.dead(c.table)) continue;
@@ -556,7 +666,7 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
                 stack.push_back({first, pool.size(), pool.size()});
                 return true;
             }
-            c.value = context.value(c.table) + score(g, t, m);
+            c.value = weigh(context, t, m, c.table);
             pool.push_back(c);
         }
         std::stable_sort(pool.begin() + long(first), pool.end(),

@@ -4,7 +4,9 @@
 // chain) that remembers every position it has met by a key in which
 // interchangeable piles (free cells, the columns of most games, the
 // foundations) count as one, tries the foundation and freeing moves first,
-// and stops at a node budget, a time budget or a cancel flag.
+// and stops at a node budget, a time budget or a cancel flag. Freecell is
+// first searched best first, taking turns with weighings of its own
+// (solver/freecell.h).
 //
 // Answers: WON with the moves that win from the position, LOST when every
 // position reachable from it has been met without a win (a proof: the search

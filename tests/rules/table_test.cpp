@@ -132,3 +132,35 @@ TEST(RulesLayer, ARunNeverGoesOntoItsOwnPile) {
 }
 
 } // namespace
+
+namespace {
+
+// The form that fills a kept vector gives the same moves whatever the vector
+// held before: here a Freecell run that may be picked whole or in part.
+TEST(RulesLayer, LegalMovesIntoAKeptVectorForgetWhatItHeld) {
+    const rules::GameRules& g = rules::rulesFor(rules::FREECELL);
+    Table t;
+    for (int p = 0; p < g.pileCount; ++p)
+        t.addPile();
+    t.push(4, rules::cardByte(0, 9, false));  // clubs nine
+    t.push(4, rules::cardByte(1, 8, false));  // diamonds eight
+    t.push(4, rules::cardByte(3, 7, false));  // spades seven
+    t.push(5, rules::cardByte(2, 9, false));  // hearts nine
+    t.push(12, rules::cardByte(0, 1, false)); // an ace in a cell
+    std::vector<rules::Move> kept(40, rules::Move{});
+    rules::legalMoves(g, t, kept);
+    EXPECT_TRUE(kept == rules::legalMoves(g, t));
+    int runs = 0, toFoundation = 0;
+    for (const rules::Move& m : kept) {
+        runs += m.from == 4 && m.index < 2;
+        toFoundation += m.to < 4;
+    }
+    // The run of three and the run of two to each of the six empty columns;
+    // the seven and the nine to the three free cells and six columns; the ace
+    // to the four foundations, six columns and three cells.
+    EXPECT_EQ(kept.size(), 43u);
+    EXPECT_EQ(runs, 12);
+    EXPECT_EQ(toFoundation, 4);
+}
+
+} // namespace

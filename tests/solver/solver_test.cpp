@@ -88,13 +88,14 @@ TEST_P(SolverWins, FindsAWinThatTheDrawnGameReplays) {
 
 // The full wins the game tests replay (Strategy's 3 is the deal the tests'
 // Strategy plan wins), and for the types without one a deal the batch solver
-// found won.
+// found won. Freecell 654 is won only after the search has taken turns with
+// every weighing once.
 INSTANTIATE_TEST_SUITE_P(EveryGame, SolverWins,
-                         ::testing::Values(Win{0, 114}, Win{1, 1}, Win{2, 3}, Win{3, 37},
-                                           Win{4, 23}, Win{5, 19}, Win{6, 11}, Win{7, 10},
-                                           Win{8, 4}, Win{9, 6}, Win{10, 28}, Win{11, 3},
-                                           Win{12, 160}, Win{13, 0}, Win{14, 3}, Win{15, 207},
-                                           Win{17, 3}));
+                         ::testing::Values(Win{0, 114}, Win{1, 1}, Win{2, 3}, Win{2, 654},
+                                           Win{3, 37}, Win{4, 23}, Win{5, 19}, Win{6, 11},
+                                           Win{7, 10}, Win{8, 4}, Win{9, 6}, Win{10, 28},
+                                           Win{11, 3}, Win{12, 160}, Win{13, 0}, Win{14, 3},
+                                           Win{15, 207}, Win{17, 3}));
 
 // Spider of four suits: no deal is won from its start within a budget a test
 // can spend, so the solver starts where the kept opening of a win of deal 4
@@ -144,9 +145,11 @@ TEST_P(SolverLost, DealsWithNoWinningLineAreProvedLostAndNotOnABudget) {
     EXPECT_EQ(cut.answer, Answer::UNKNOWN);
 }
 
+// Freecell 11982 is the one classic deal of 1 to 32000 with no winning line.
 INSTANTIATE_TEST_SUITE_P(SomeGames, SolverLost,
-                         ::testing::Values(Lost{0, 119}, Lost{1, 22}, Lost{3, 4}, Lost{5, 3},
-                                           Lost{6, 20}, Lost{7, 3}, Lost{10, 60}, Lost{12, 8}));
+                         ::testing::Values(Lost{0, 119}, Lost{1, 22}, Lost{2, 11982}, Lost{3, 4},
+                                           Lost{5, 3}, Lost{6, 20}, Lost{7, 3}, Lost{10, 60},
+                                           Lost{12, 8}));
 
 // Empty piles in list order for a game, to build positions by hand.
 Table emptyTable(int type) {
