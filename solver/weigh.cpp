@@ -14,8 +14,7 @@ namespace {
 constexpr int SP_FOUNDATIONS = 0, SP_TABLEAU = 8, SP_COLUMNS = 10;
 
 bool isSpider(int variant) {
-    return variant == rules::SPIDER_1 || variant == rules::SPIDER_2 ||
-           variant == rules::SPIDER_4;
+    return variant == rules::SPIDER_1 || variant == rules::SPIDER_2 || variant == rules::SPIDER_4;
 }
 
 // Spider: a suit put away is worth most, then every card turned up, then
@@ -29,13 +28,13 @@ int spiderValue(const Table& t) {
     for (int p = SP_TABLEAU; p < SP_TABLEAU + SP_COLUMNS; ++p) {
         const int n = t.count(p);
         if (n == 0) {
-            v += 100;
+            v += 60;
             continue;
         }
         for (int i = 0; i < n; ++i) {
             const uint8_t c = t.at(p, i);
             if (rules::isFaceDown(c)) {
-                v -= 25;
+                v -= 35;
                 continue;
             }
             if (i == 0) continue;
@@ -44,7 +43,7 @@ int spiderValue(const Table& t) {
             if (rules::rankOf(c) + 1 == rules::rankOf(under))
                 v += rules::suitOf(c) == rules::suitOf(under) ? 10 : 2;
             else
-                v -= 10;
+                v -= 20;
         }
     }
     return v;
@@ -168,7 +167,7 @@ bool strategyBlocked(const Table& t) {
 }
 
 size_t storeFor(int variant) {
-    if (isSpider(variant)) return 600'000;
+    if (isSpider(variant)) return 2'000'000;
     return 0;
 }
 
@@ -182,11 +181,61 @@ int value(const GameRules& g, const Table& t) {
 }
 
 std::vector<Move> stageMoves(const GameRules& g, const Table& t) {
-    std::vector<Move> moves = rules::legalMoves(g, t);
-    if (!isSpider(g.variant)) return moves;
-    for (const Move& m : moves)
-        if (m.kind == rules::TRANSFER && m.to < SP_TABLEAU) return {m};
-    std::erase_if(moves, [&](const Move& m) { return spiderSkips(t, m); });
+    if (!isSpider(g.variant)) return rules::legalMoves(g, t);
+    // Only a run of one suit from the top of a column is ever picked, so
+    // the rules are asked about those alone.
+    std::vector<Move> moves;
+    const int stock = SP_TABLEAU + SP_COLUMNS;
+    if (stock < g.pileCount && rules::canClickStock(g, t, stock)) {
+        Move deal;
+        deal.kind = rules::DEAL_ROW;
+        deal.from = uint8_t(stock);
+        moves.push_back(deal);
+    }
+    for (int from = SP_TABLEAU; from < stock; ++from) {
+        const int n = t.count(from);
+        for (int i = n - 1; i >= 0; --i) {
+            const uint8_t c = t.at(from, i);
+            if (!c || rules::isFaceDown(c)) break;
+            if (i < n - 1) {
+                const uint8_t above = t.at(from, i + 1);
+                if (rules::suitOf(above) != rules::suitOf(c) ||
+                    rules::rankOf(above) + 1 != rules::rankOf(c))
+                    break;
+            }
+            if (!rules::canPick(g, t, from, i)) continue;
+            // Where this run may go: a card of its suit is taken before
+            // one of another, and a card before an empty column.
+            Move to[SP_COLUMNS];
+            int count = 0;
+            bool suited = false, filled = false;
+            for (int p = n - i == 13 ? SP_FOUNDATIONS : SP_TABLEAU; p < stock; ++p) {
+                // A run goes only onto the next higher card or an empty column.
+                const uint8_t onto = t.last(p);
+                if (p >= SP_TABLEAU && onto &&
+                    (rules::isFaceDown(onto) || rules::rankOf(onto) != rules::rankOf(c) + 1))
+                    continue;
+                if (!rules::canMove(g, t, from, i, p)) continue;
+                Move m;
+                m.kind = rules::TRANSFER;
+                m.from = uint8_t(from);
+                m.index = uint8_t(i);
+                m.to = uint8_t(p);
+                // A whole suit goes up at once, and to one foundation.
+                if (p < SP_TABLEAU) return {m};
+                if (spiderSkips(t, m)) continue;
+                suited = suited || (onto && rules::suitOf(onto) == rules::suitOf(c));
+                filled = filled || onto;
+                to[count++] = m;
+            }
+            for (int k = 0; k < count; ++k) {
+                const uint8_t onto = t.last(to[k].to);
+                if (suited && (!onto || rules::suitOf(onto) != rules::suitOf(c))) continue;
+                if (filled && !onto) continue;
+                moves.push_back(to[k]);
+            }
+        }
+    }
     return moves;
 }
 
