@@ -167,8 +167,18 @@ bool strategyBlocked(const Table& t) {
 }
 
 size_t storeFor(int variant) {
-    if (isSpider(variant)) return 2'000'000;
-    return 0;
+    if (isSpider(variant)) return 1'500'000;
+    // Games whose wins come sooner best first by the solver's own weighing
+    // (measured on deals 1-60 at a fixed node budget).
+    switch (variant) {
+    case rules::IDIOTS_DELIGHT:
+    case rules::YUKON:
+    case rules::CORONA:
+    case rules::CRUEL:
+        return 300'000;
+    default:
+        return 0;
+    }
 }
 
 bool ownValue(int variant) {
