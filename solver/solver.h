@@ -4,7 +4,8 @@
 // chain) that remembers every position it has met by a key in which
 // interchangeable piles (free cells, the columns of most games, the
 // foundations) count as one, tries the foundation and freeing moves first,
-// and stops at a node budget, a time budget or a cancel flag.
+// and stops at a node budget, a time budget or a cancel flag. Freecell and
+// the games of solver/weigh.h look best first before that, for wins only.
 //
 // Answers: WON with the moves that win from the position, LOST when every
 // position reachable from it has been met without a win (a proof: the search

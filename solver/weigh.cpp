@@ -168,17 +168,9 @@ bool strategyBlocked(const Table& t) {
 
 size_t storeFor(int variant) {
     if (isSpider(variant)) return 1'500'000;
-    // Games whose wins come sooner best first by the solver's own weighing
-    // (measured on deals 1-60 at a fixed node budget).
-    switch (variant) {
-    case rules::IDIOTS_DELIGHT:
-    case rules::YUKON:
-    case rules::CORONA:
-    case rules::CRUEL:
-        return 300'000;
-    default:
-        return 0;
-    }
+    // Cruel's wins come sooner best first by the solver's own weighing (on
+    // 1000 deals at 2 s; Idiot's Delight, Yukon and Corona gained nothing).
+    return variant == rules::CRUEL ? 300'000 : 0;
 }
 
 bool ownValue(int variant) {
