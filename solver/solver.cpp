@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "solver/freecell.h"
+#include "solver/weigh.h"
 
 namespace solver {
 
@@ -242,54 +243,6 @@ private:
 
 // ------------------------------------------------------------ dead ends
 
-// Strategy: a card can only go to its foundation, so a tableau card must
-// leave before the card under it, and a card before the next higher card of
-// its suit. When those demands go round in a circle the position can never
-// be won, however the rest of the stock is placed.
-bool strategyDeadlocked(const Table& t) {
-    uint8_t below[64] = {}, nextUp[64] = {};
-    uint8_t bySuit[4][14] = {};
-    for (int p = 4; p < 12 && p < t.pileCount; ++p)
-        for (int i = 0; i < t.count(p); ++i) {
-            const uint8_t c = rules::turnedUp(t.at(p, i));
-            if (!c) continue;
-            if (i + 1 < t.count(p)) below[rules::turnedUp(t.at(p, i + 1))] = c;
-            bySuit[rules::suitOf(c)][rules::rankOf(c)] = c;
-        }
-    for (int s = 0; s < 4; ++s) {
-        uint8_t prev = 0;
-        for (int r = 1; r <= 13; ++r)
-            if (uint8_t c = bySuit[s][r]) {
-                if (prev) nextUp[prev] = c;
-                prev = c;
-            }
-    }
-    // Depth-first colouring: 1 on the path, 2 finished.
-    uint8_t colour[64] = {};
-    for (int start = 1; start <= 52; ++start) {
-        if (colour[start]) continue;
-        uint8_t stack[128], edge[128];
-        int depth = 0;
-        stack[0] = uint8_t(start), edge[0] = 0, colour[start] = 1;
-        while (depth >= 0) {
-            const uint8_t c = stack[depth];
-            const uint8_t next = edge[depth] == 0 ? below[c] : edge[depth] == 1 ? nextUp[c] : 0;
-            if (edge[depth] >= 2) {
-                colour[c] = 2;
-                --depth;
-                continue;
-            }
-            ++edge[depth];
-            if (!next || colour[next] == 2) continue;
-            if (colour[next] == 1) return true;
-            colour[next] = 1;
-            ++depth;
-            stack[depth] = next, edge[depth] = 0;
-        }
-    }
-    return false;
-}
-
 // What the search knows of a game before it starts.
 struct Context {
     const GameRules& g;
@@ -337,7 +290,7 @@ struct Context {
         return cost;
     }
     bool dead(const Table& t) const {
-        return g.variant == rules::STRATEGY && strategyDeadlocked(t);
+        return g.variant == rules::STRATEGY && weigh::strategyBlocked(t);
     }
 
     // Cards the game has put away.
@@ -364,8 +317,9 @@ struct Context {
 
     // How promising a position looks: cards put away, cards turned up,
     // empty piles, free cells free, cards in order.
-    int value(const Table& t) const {
-        if (!useValue) return 0;
+    int value(const Table& t) const { return useValue ? weighed(t) : 0; }
+    int weighed(const Table& t) const {
+        if (weigh::storeFor(g.variant) > 0 && weigh::ownValue(g.variant)) return weigh::value(g, t);
         int v = 100 * progress(t);
         if (g.autoPolicy == rules::AUTO_FREECELL || g.autoPolicy == rules::AUTO_SAFE)
             v -= buried(t);
@@ -395,7 +349,7 @@ struct Context {
 
 // How promising the position t leads to by m looks: Freecell has a weighing
 // of its own.
-int weigh(const Context& c, const Table& from, const Move& m, const Table& to) {
+int weighMove(const Context& c, const Table& from, const Move& m, const Table& to) {
     if (c.g.variant == rules::FREECELL) return freecellValue(to, FREECELL_WEIGHTS[0]);
     return c.value(to) + score(c.g, from, m);
 }
@@ -635,6 +589,21 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         std::vector<uint8_t>().swap(packed);
     }
 
+    // Games with a first stage of their own (solver/weigh.h) look there
+    // first; it finds wins only, so when it gives up the complete search
+    // below starts from the beginning.
+    if (weigh::storeFor(g.variant) > 0) {
+        std::vector<Move> line;
+        const weigh::Outcome o = weigh::bestFirst(
+            g, root, [&](const Table& t) { return keyOf(context, t); },
+            [&](const Table& t) { return context.weighed(t); }, outOfBudget, r.nodes, line);
+        if (o == weigh::Outcome::STOPPED) return finish(Answer::UNKNOWN);
+        if (o == weigh::Outcome::WON) {
+            r.moves = shortened(g, root, line);
+            return finish(Answer::WON);
+        }
+    }
+
     // Each frame holds the positions its moves lead to, best first; a
     // position is marked seen when it is generated, so every position is
     // expanded at most once and every generated one is expanded unless the
@@ -666,7 +635,7 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
                 stack.push_back({first, pool.size(), pool.size()});
                 return true;
             }
-            c.value = weigh(context, t, m, c.table);
+            c.value = weighMove(context, t, m, c.table);
             pool.push_back(c);
         }
         std::stable_sort(pool.begin() + long(first), pool.end(),

@@ -6,7 +6,8 @@
 // foundations) count as one, tries the foundation and freeing moves first,
 // and stops at a node budget, a time budget or a cancel flag. Freecell is
 // first searched best first, taking turns with weighings of its own
-// (solver/freecell.h).
+// (solver/freecell.h); the games of solver/weigh.h look best first before
+// the depth-first search too, for wins only.
 //
 // Answers: WON with the moves that win from the position, LOST when every
 // position reachable from it has been met without a win (a proof: the search

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, SolverWins,
                                            Win{3, 37}, Win{4, 23}, Win{5, 19}, Win{6, 11},
                                            Win{7, 10}, Win{8, 4}, Win{9, 6}, Win{10, 28},
                                            Win{11, 3}, Win{12, 160}, Win{13, 0}, Win{14, 3},
-                                           Win{15, 207}, Win{17, 3}));
+                                           Win{15, 207}, Win{15, 1}, Win{16, 40}, Win{17, 3}));
 
 // Spider of four suits: no deal is won from its start within a budget a test
 // can spend, so the solver starts where the kept opening of a win of deal 4
@@ -203,6 +203,35 @@ Table spiderWithoutAnAce(int type) {
     for (int f = 0; f < 8; ++f)
         for (int r = 13; r >= (f < 7 ? 1 : 2); --r)
             t.push(f < 7 ? f : 8, up(suits[f % kinds], r));
+    return t;
+}
+
+// Strategy while placing: clubs and diamonds home (and the spades, unless
+// they are to come), hearts 2 to queen in
+// the piles, falling in rank towards the top, one heart or more in every pile
+// but the last (which is empty when lastEmpty). The stock still holds the
+// king of hearts and, to be placed first, the spades from the king down to
+// the 2 when spadesToCome. Without an empty pile the king must go on a lower
+// heart that has to leave before it, however the spades go.
+Table strategyPlacing(bool lastEmpty, bool spadesToCome) {
+    Table t = emptyTable(rules::STRATEGY);
+    for (int r = 1; r <= 13; ++r) {
+        t.push(0, up(CLUBS, r));
+        t.push(1, up(DIAMONDS, r));
+    }
+    t.push(2, up(HEARTS, 1));
+    for (int r = 1; r <= (spadesToCome ? 1 : 13); ++r)
+        t.push(3, up(SPADES, r));
+    int pile = 4;
+    for (int r = 12; r >= 2; --r) {
+        t.push(pile, up(HEARTS, r));
+        // Three cards on the first pile; the last pile alone for the 2.
+        if (r <= 10 || lastEmpty) pile = std::min(pile + 1, lastEmpty ? 10 : 11);
+    }
+    t.push(12, up(HEARTS, 13));
+    if (spadesToCome)
+        for (int r = 13; r >= 2; --r)
+            t.push(12, up(SPADES, r));
     return t;
 }
 
@@ -341,6 +370,12 @@ const HandBuilt HAND_BUILT[] = {
      [] { return strategyEnd(true); }, Answer::LOST},
     {"Strategy: every card placed, no circle", rules::STRATEGY, [] { return strategyEnd(false); },
      Answer::WON},
+    {"Strategy: the king of hearts to come, a lower heart in every pile", rules::STRATEGY,
+     [] { return strategyPlacing(false, false); }, Answer::LOST},
+    {"Strategy: the king of hearts after twelve spades, a lower heart in every pile",
+     rules::STRATEGY, [] { return strategyPlacing(false, true); }, Answer::LOST},
+    {"Strategy: the king of hearts to come and an empty pile for it", rules::STRATEGY,
+     [] { return strategyPlacing(true, false); }, Answer::WON},
 };
 
 void PrintTo(const HandBuilt& h, std::ostream* os) {
