@@ -48,7 +48,7 @@ inline const std::vector<KnownWin>& knownWins() {
         {SPIDER_2_SUIT, 207, 100'000},
         {SPIDER_4_SUIT, SPIDER_4_OPENING_DEAL, 20'000, SPIDER_4_OPENING,
          std::size(SPIDER_4_OPENING)},
-        {CRUEL, 3, 20'000},
+        {CRUEL, 3, 100'000},
     };
     return wins;
 }

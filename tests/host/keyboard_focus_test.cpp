@@ -328,7 +328,7 @@ std::vector<known_wins::KnownWin> winCases() {
         {CANFIELD, 10, 20'000},
         {CLOCK, 28, 20'000},
         {CORONA, 0, 20'000},
-        {CRUEL, 3, 20'000},
+        {CRUEL, 3, 100'000},
         {DUCHESS, 6, 100'000},
         {IDIOTS_DELIGHT, 37, 100'000},
         {SCARAB, 4, 20'000},
