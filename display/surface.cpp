@@ -114,8 +114,9 @@ bool setTableArea(int width, int height) {
     if (!d.backBuffer || width <= 0 || height <= 0) return false;
     d.placement = fitPlayfield(width, height);
     if (d.backBuffer->width() == width && d.backBuffer->height() == height) return false;
+    // Its pixels are made when a renderer first draws into it; a renderer
+    // that paints elsewhere never gives it any.
     d.backBuffer = std::make_unique<BackBuffer>(width, height);
-    d.backBuffer->create();
     return true;
 }
 

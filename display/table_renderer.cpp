@@ -108,7 +108,9 @@ void TableRenderer::dropCardImages() {
 void TableRenderer::useBetterAtlas(double cardPixelHeight) {
     if (!atlasSupply_) return;
     const double need = atlasScaleNeeded(cardPixelHeight);
-    if (need <= double(atlas_->scale()) || need == atlasNeedAsked_) return;
+    // Asked only when a larger picture than the one in use would serve the
+    // need better (above the largest scale, the largest serves it).
+    if (atlasScaleOrder(need).front() <= atlas_->scale() || need == atlasNeedAsked_) return;
     atlasNeedAsked_ = need;
     AtlasPick pick = atlasSupply_(need);
     if (!pick.ok || pick.scale == atlas_->scale()) return;
@@ -129,47 +131,67 @@ void TableRenderer::addItem(const DrawItem& item) {
     if (item.rect.isEmpty()) return;
     if (layingOut_)
         items_.push_back(item);
-    else
-        paintItem(item, nullptr);
+    else if (Raster* out = backBuffer_ && !paintedElsewhere_ ? backBuffer_->surface() : nullptr)
+        paintItem(*out, item, nullptr);
 }
 
-void TableRenderer::paintItem(const DrawItem& item, const Rect* clip) {
-    Raster* out = backBuffer_ ? backBuffer_->surface() : nullptr;
-    if (!out) return;
+Rect TableRenderer::bufferBounds() const {
+    return backBuffer_ ? Rect{0, 0, backBuffer_->width(), backBuffer_->height()} : Rect{};
+}
+
+void TableRenderer::paintItem(Raster& out, const DrawItem& item, const Rect* clip) {
     switch (item.kind) {
     case DrawItem::FILL:
-        out->fillRect(clip ? item.rect.intersected(*clip) : item.rect, item.value);
+        out.fillRect(clip ? item.rect.intersected(*clip) : item.rect, item.value);
         break;
     case DrawItem::CARD:
         // The image at the card's size; a covered card shows its top-left
         // part of that.
         if (const Raster* image =
                 cardImageAt(int(item.value), item.width, item.height, item.rect.height()))
-            stretchBlit(*out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
+            stretchBlit(out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
                         BLIT_PLAIN, clip);
         break;
     case DrawItem::PIECE:
         atlas_->ensureReady();
         if (const Raster* atlas = atlas_->surface())
-            stretchBlit(*out, item.rect, *atlas, atlas_->regionRect(int(item.value)),
+            stretchBlit(out, item.rect, *atlas, atlas_->regionRect(int(item.value)),
                         item.width ? BLIT_COLOR_KEY | BLIT_TURNED : BLIT_COLOR_KEY, clip);
         break;
     }
 }
 
-void TableRenderer::paintTable(const Rect& clip) {
-    Raster* out = backBuffer_ ? backBuffer_->surface() : nullptr;
-    if (!out || items_.empty()) return;
-    const Rect area = clip.intersected(out->bounds());
+void TableRenderer::paintFrame(Raster& out, const std::vector<DrawItem>& items, const Rect& clip) {
+    // The table first, but not where cards and outlines cover it: they are
+    // opaque and drawn next anyway.
+    paintTable(out, items, clip);
+    for (size_t i = 1; i < items.size(); ++i)
+        if (items[i].rect.intersects(clip)) paintItem(out, items[i], &clip);
+}
+
+void TableRenderer::paint(Raster& target, const Rect& clip) {
+    const Rect area = clip.intersected(target.bounds());
     if (area.isEmpty()) return;
-    const uint32_t color = items_[0].value;
+    if (lastItems_.empty()) {
+        // Nothing laid out yet: the table colour.
+        target.fillRect(area, pack(TABLE_COLOR));
+        return;
+    }
+    paintFrame(target, lastItems_, area);
+}
+
+void TableRenderer::paintTable(Raster& out, const std::vector<DrawItem>& items, const Rect& clip) {
+    if (items.empty()) return;
+    const Rect area = clip.intersected(out.bounds());
+    if (area.isEmpty()) return;
+    const uint32_t color = items[0].value;
     // The opaque items over the area and the rows where one begins or ends:
     // between two such rows the same items cover the same columns.
     std::vector<Rect> covers;
     std::vector<int> rows = {area.top, area.bottom};
-    for (size_t i = 1; i < items_.size(); ++i) {
-        if (items_[i].kind == DrawItem::PIECE) continue;
-        const Rect r = items_[i].rect.intersected(area);
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (items[i].kind == DrawItem::PIECE) continue;
+        const Rect r = items[i].rect.intersected(area);
         if (r.isEmpty()) continue;
         covers.push_back(r);
         rows.push_back(r.top);
@@ -186,18 +208,17 @@ void TableRenderer::paintTable(const Rect& clip) {
         std::sort(spans.begin(), spans.end());
         int x = area.left;
         for (const auto& [left, right] : spans) {
-            if (left > x) out->fillRect({x, top, left, bottom}, color);
+            if (left > x) out.fillRect({x, top, left, bottom}, color);
             x = std::max(x, right);
         }
-        if (x < area.right) out->fillRect({x, top, area.right, bottom}, color);
+        if (x < area.right) out.fillRect({x, top, area.right, bottom}, color);
     }
 }
 
 void TableRenderer::layOut(const Game& game) {
     items_.clear();
     layingOut_ = true;
-    if (backBuffer_ && backBuffer_->surface())
-        addItem({DrawItem::FILL, backBuffer_->surface()->bounds(), pack(TABLE_COLOR), 0, 0});
+    if (backBuffer_) addItem({DrawItem::FILL, bufferBounds(), pack(TABLE_COLOR), 0, 0});
 
     for (int i = game.pileCount() - 1; i >= 0; --i) {
         const Pile* pile = game.pileAt(i);
@@ -303,9 +324,12 @@ void TableRenderer::drawGame(const Game& game) {
     lastWhole_ = false;
     if (!backBuffer_) return;
     target_ = backBuffer_;
-    backBuffer_->ensureReady();
-    Raster* out = backBuffer_->surface();
-    if (!out) return;
+    Raster* out = nullptr;
+    if (!paintedElsewhere_) {
+        backBuffer_->ensureReady();
+        out = backBuffer_->surface();
+        if (!out) return;
+    }
     if (game.cardWidth() != scaledCardWidth_ || game.cardHeight() != scaledCardHeight_) {
         dropCardImages();
         scaledCardWidth_ = game.cardWidth();
@@ -315,7 +339,7 @@ void TableRenderer::drawGame(const Game& game) {
 
     const uint64_t frameStart = ++useClock_;
     layOut(game);
-    const Rect bounds = out->bounds();
+    const Rect bounds = bufferBounds();
     bool whole = drawWhole_ || lastBuffer_ != backBuffer_;
     std::vector<Rect> rects;
     if (!whole) {
@@ -330,13 +354,9 @@ void TableRenderer::drawGame(const Game& game) {
         whole = double(total) > WHOLE_FRAME_SHARE * double(area(bounds));
     }
     if (whole) rects = {bounds};
-    for (const Rect& clip : rects) {
-        // The table first, but not where cards and outlines cover it: they
-        // are opaque and drawn next anyway.
-        paintTable(clip);
-        for (size_t i = 1; i < items_.size(); ++i)
-            if (items_[i].rect.intersects(clip)) paintItem(items_[i], &clip);
-    }
+    if (out)
+        for (const Rect& clip : rects)
+            paintFrame(*out, items_, clip);
     changed_ = std::move(rects);
     lastWhole_ = whole;
     // Images the items use that a clipped frame did not draw count as used.
@@ -417,7 +437,7 @@ void TableRenderer::addCard(const Card& card, bool partial, bool horizontal, flo
     Rect whole;
     Rect dest = cardRect(card, partial, horizontal, fraction, &whole);
     if (!backBuffer_) return;
-    backBuffer_->ensureReady();
+    if (!paintedElsewhere_) backBuffer_->ensureReady();
     // Only the right or bottom edge is ever cut, so the drawn part still
     // starts at the image's top-left corner.
     dest.right = std::min(dest.right, keep.right);
@@ -497,7 +517,7 @@ void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool ac
     auto moved = [this](Rect r) {
         return Rect{r.left + left_, r.top + top_, r.right + left_, r.bottom + top_};
     };
-    backBuffer_->ensureReady();
+    if (!paintedElsewhere_) backBuffer_->ensureReady();
     addItem(
         {DrawItem::FILL, moved(outer), pack(active ? OUTLINE_ACTIVE_COLOR : OUTLINE_COLOR), 0, 0});
     addItem({DrawItem::FILL, moved(inner), pack(TABLE_COLOR), 0, 0});

@@ -170,4 +170,6 @@ private:
     int64_t statusChangedAt_ = 0;
     // A larger atlas being read for the renderer.
     std::future<void> atlasLoad_;
+    // The largest atlas scale a read has been started for.
+    int atlasScaleAsked_ = 1;
 };
