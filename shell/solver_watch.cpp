@@ -17,6 +17,10 @@ namespace {
 // How long one search of the window may take: long enough for typical
 // positions, short enough that the thread is soon free again.
 constexpr int SEARCH_MILLISECONDS = 4000;
+// And how much memory: a search left to run its time on a large game met
+// millions of positions and held hundreds of megabytes; within this the
+// field answers most tables, and the rest stay unknown.
+constexpr size_t SEARCH_BYTES = size_t(8) << 20;
 
 } // namespace
 
@@ -66,6 +70,7 @@ void SolverWatch::refresh() {
     solver::Budget budget;
     budget.nodes = 0;
     budget.milliseconds = SEARCH_MILLISECONDS;
+    budget.bytes = SEARCH_BYTES;
     job_ = worker_->submit(g, t, budget);
     show(GameHost::instance().takeUnprovedDeal() ? UNPROVED_DEAL_TEXT : CHECKING_TEXT);
     poll_->start();

@@ -204,6 +204,7 @@ public:
         if ((size_ + 1) * 2 > slots_.size()) grow();
         return place(slots_, key);
     }
+    size_t bytes() const { return slots_.size() * sizeof(uint64_t); }
 
 private:
     bool place(std::vector<uint64_t>& slots, uint64_t key) {
@@ -469,6 +470,10 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
     };
     if (rules::isWon(g, root)) return finish(Answer::WON);
     const Context context(g);
+    // Growing a container holds its old and its new room at once, and a
+    // position's moves may make more than one grow before the next check:
+    // the room held counts three times.
+    auto outOfMemory = [&](size_t held) { return budget.bytes && held * 3 > budget.bytes; };
     auto outOfBudget = [&]() {
         if (budget.nodes && r.nodes >= budget.nodes) return true;
         if ((r.nodes & 255) != 0) return false;
@@ -502,6 +507,9 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         open.push({0, 0});
         while (!open.empty() && store.size() < STORE) {
             if (outOfBudget()) return finish(Answer::UNKNOWN);
+            if (outOfMemory(store.capacity() * sizeof(Node) + met.bytes() +
+                            open.size() * 2 * sizeof(std::pair<int, int64_t>)))
+                break;
             const uint32_t at = uint32_t(-open.top().second);
             open.pop();
             ++r.nodes;
@@ -581,7 +589,9 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
             continue;
         }
         const size_t at = f.next++;
-        if (outOfBudget()) return finish(Answer::UNKNOWN);
+        if (outOfBudget() || outOfMemory(seen.bytes() + pool.capacity() * sizeof(Child) +
+                                         stack.capacity() * sizeof(Frame)))
+            return finish(Answer::UNKNOWN);
         ++r.nodes;
         const Table t = pool[at].table;
         if (expand(t)) return won();
