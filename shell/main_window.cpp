@@ -155,6 +155,7 @@ void TableView::paintEvent(QPaintEvent* event) {
     Raster target;
     if (paintTarget(painter, target)) {
         paintRects(target, rects);
+        shell_.tablePainted();
         return;
     }
     // Another kind of picture (a pixmap): the rectangles are painted into an
@@ -170,6 +171,7 @@ void TableView::paintEvent(QPaintEvent* event) {
         if (!d.isEmpty())
             painter.drawImage(r.topLeft(), picture, QRect(d.left, d.top, d.width(), d.height()));
     }
+    shell_.tablePainted();
 }
 
 void TableView::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 #include "shell/platform/atlas_file.h"
 
 #include <future>
+#include <utility>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -278,16 +279,25 @@ bool Shell::start() {
                 QMetaObject::invokeMethod(
                     this,
                     [this, pick] {
-                        TableRenderer* renderer = RenderHost::instance().renderer();
-                        if (!renderer || shutDown_ || renderer->atlas().scale() >= pick->scale)
-                            return;
-                        renderer->replaceAtlas(std::move(pick->pixels), pick->scale);
+                        auto use = [this, pick] {
+                            TableRenderer* renderer = RenderHost::instance().renderer();
+                            if (!renderer || shutDown_ || renderer->atlas().scale() >= pick->scale)
+                                return;
+                            renderer->replaceAtlas(std::move(pick->pixels), pick->scale);
 #ifdef __GLIBC__
-                        // The reader's scratch memory was freed in the
-                        // worker's own arena: hand it back.
-                        malloc_trim(0);
+                            // The reader's scratch memory was freed in the
+                            // worker's own arena: hand it back.
+                            malloc_trim(0);
 #endif
-                        tableAreaChanged();
+                            tableAreaChanged();
+                        };
+                        // In before the first frame is on screen: that frame
+                        // is painted with the card images made already, and
+                        // the new art follows it.
+                        if (firstPaintDone_)
+                            use();
+                        else
+                            heldAtlas_ = use;
                     },
                     Qt::QueuedConnection);
             });
@@ -344,6 +354,9 @@ bool Shell::start() {
 
     started_ = true;
     forceTableDraw_ = true;
+    // Should no paint come (a window never exposed), the held work starts
+    // anyway.
+    QTimer::singleShot(FIRST_PAINT_WAIT_MS, this, [this] { tablePainted(); });
     activationChanged();
     wake();
     // Put the dealt table on screen at once rather than after the window
@@ -393,6 +406,17 @@ void Shell::tableAreaChanged() {
     wake();
     // Drawn now, so the new size shows without waiting for a frame.
     if (started_ && !inFrame_ && !shutDown_) frameDraw();
+}
+
+void Shell::tablePainted() {
+    if (firstPaintDone_ || !started_) return;
+    firstPaintDone_ = true;
+    // After this paint has been shown.
+    QTimer::singleShot(0, this, [this] {
+        if (shutDown_) return;
+        if (heldAtlas_) std::exchange(heldAtlas_, nullptr)();
+        updateStatusText();
+    });
 }
 
 void Shell::activationChanged() {
@@ -582,7 +606,8 @@ void Shell::updateStatusText() {
         status->setText(text);
         statusChangedAt_ = monotonicMilliseconds();
     }
-    if (solverWatch_) solverWatch_->refresh();
+    // The solver's first search waits until the table is on screen.
+    if (solverWatch_ && firstPaintDone_) solverWatch_->refresh();
 }
 
 // --- Menu --------------------------------------------------------------------
