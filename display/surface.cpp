@@ -91,10 +91,9 @@ DisplayState& state() {
 DisplaySetUpResult setUpDisplay(int desktopWidth, int desktopDepth) {
     DisplayState& d = state();
     d.scaleFactor = scaleFactorForWidth(desktopWidth);
+    // Its pixels are made when something first draws into it.
     d.backBuffer = std::make_unique<BackBuffer>(backBufferWidth(d.scaleFactor),
                                                 backBufferHeight(d.scaleFactor));
-    d.backBuffer->create();
-    d.backBuffer->redraw();
     d.placement = {d.scaleFactor, 0, 0};
     d.depth = desktopDepth;
     if (desktopDepth <= 8) return {false, ERROR_CAPTION, PALETTE_MODE_MESSAGE};

@@ -104,6 +104,7 @@ struct DisplaySetUpResult {
 };
 
 // Chooses the scale factor for the desktop width, creates the back buffer
+// (its pixels are made when something first draws into it, ensureReady)
 // and refuses desktops of 8 bits per pixel or less. When the result is not
 // ok the shell shows the message (warning icon, system modal) and ends.
 DisplaySetUpResult setUpDisplay(int desktopWidth, int desktopDepth);
