@@ -548,6 +548,9 @@ void TableRenderer::drawAtlasPiece(int region, float left, float right, float to
         addItem({DrawItem::PIECE, dest, uint32_t(region), turned ? 1 : 0, 0});
         return;
     }
+    // Every copy onto an image is keyed: a region of the key colour alone
+    // leaves the image as it is.
+    if (atlas_->regionIsKeyOnly(region)) return;
     const Rect source = atlas_->regionRect(region);
     // A stretched piece comes from the cache; a copy at the piece's own size
     // is a plain copy anyway.

@@ -550,3 +550,37 @@ TEST_F(ShownSizeTest, CoveredCardsKeepOnlyTheRowsTheyShow) {
     }
 }
 } // namespace
+
+namespace {
+TEST(AtlasKeyOnly, ARegionOfTheKeyColourAloneIsFoundAndLookedAtAgainForANewPicture) {
+    // The pip cards' centre picture is blank in the shipped art: keyed, it
+    // draws nothing, so the faces skip it; a picture with anything in that
+    // region is drawn as before.
+    AtlasSurface atlas("unused.bmp");
+    Raster white(512, 512, KEY_COLOR);
+    white.fillRect(atlas.regionRect(CARD_BACK_REGION), 0x203080);
+    atlas.usePixels(white);
+    EXPECT_TRUE(atlas.regionIsKeyOnly(PIP_CARD_PICTURE_REGION));
+    EXPECT_FALSE(atlas.regionIsKeyOnly(CARD_BACK_REGION));
+    EXPECT_FALSE(atlas.regionIsKeyOnly(-1));
+    // One near-white pixel is a picture; a new picture is looked at anew.
+    Raster marked = white;
+    const Rect pip = atlas.regionRect(PIP_CARD_PICTURE_REGION);
+    marked.setPixel(pip.right - 1, pip.bottom - 1, 0xFFFFFE);
+    atlas.usePixels(marked);
+    EXPECT_FALSE(atlas.regionIsKeyOnly(PIP_CARD_PICTURE_REGION));
+
+    TableRenderer blank(nullptr, 1.0f, white);
+    TableRenderer drawn(nullptr, 1.0f, marked);
+    const Raster* a = blank.cardImageAt(4, 176, 220); // a pip face
+    const Raster* b = drawn.cardImageAt(4, 176, 220);
+    ASSERT_TRUE(a && b);
+    int differing = 0;
+    for (int y = 0; y < 220; ++y)
+        for (int x = 0; x < 176; ++x)
+            differing += a->pixel(x, y) != b->pixel(x, y) ? 1 : 0;
+    // Only around the one marked pixel, where the stretch spreads it.
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, 30);
+}
+} // namespace
