@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the table view that shows the stretched back buffer and
+// The main window: the table view that shows the table pixel for pixel and
 // takes the mouse, the menu bar and the status bar.
 
 #include <QImage>
