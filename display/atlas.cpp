@@ -34,6 +34,7 @@ const std::array<int, 14> CENTRE_PICTURE_REGION = {33, 33, 33, 33, 33, 33, 33,
                                                    33, 33, 33, 33, 30, 31, 32};
 
 void AtlasSurface::usePixels(Raster pixels, int scale) {
+    keyOnly_ = {};
     fileStatus_ = BmpStatus::OK;
     scale = std::max(scale, 1);
     tooSmall_ =
@@ -52,6 +53,20 @@ void AtlasSurface::usePixels(Raster pixels, int scale) {
 Rect AtlasSurface::regionRect(int region) const {
     const Rect r = ATLAS_REGIONS[size_t(region)].sourceRect();
     return {r.left * scale_, r.top * scale_, r.right * scale_, r.bottom * scale_};
+}
+
+bool AtlasSurface::regionIsKeyOnly(int region) const {
+    if (region < 0 || region >= ATLAS_REGION_COUNT || !surface_) return false;
+    int8_t& known = keyOnly_[size_t(region)];
+    if (known == 0) {
+        const Rect r = regionRect(region).intersected(surface_->bounds());
+        bool only = !r.isEmpty();
+        for (int y = r.top; only && y < r.bottom; ++y)
+            for (int x = r.left; only && x < r.right; ++x)
+                only = surface_->pixel(x, y) == KEY_COLOR;
+        known = only ? 2 : 1;
+    }
+    return known == 2;
 }
 
 std::string atlasFileName(const std::string& baseName, int scale) {
@@ -102,6 +117,7 @@ AtlasPick pickAtlas(const std::string& baseName, double need, const AtlasReader&
 }
 
 void AtlasSurface::redraw() {
+    keyOnly_ = {};
     BmpImage image = readBmpFile(fileName_);
     fileStatus_ = image.status;
     tooSmall_ = image.status == BmpStatus::OK && (image.pixels.width() < ATLAS_MIN_WIDTH ||

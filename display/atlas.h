@@ -73,6 +73,10 @@ public:
     int scale() const { return scale_; }
     // A region's pixels in this picture.
     Rect regionRect(int region) const;
+    // Whether every pixel of a region is the key colour (pure white), so
+    // that a copy with the colour key draws nothing of it (the shipped art
+    // leaves the pip cards' centre picture blank). Found once per picture.
+    bool regionIsKeyOnly(int region) const;
 
     const std::string& fileName() const { return fileName_; }
     AtlasSource source() const { return source_; }
@@ -87,6 +91,8 @@ private:
     BmpStatus fileStatus_ = BmpStatus::MISSING;
     bool tooSmall_ = false;
     int scale_ = 1;
+    // By region: 0 not looked at yet, 1 drawn, 2 key colour only.
+    mutable std::array<int8_t, ATLAS_REGION_COUNT> keyOnly_{};
 };
 
 // Larger companions of the atlas hold the same regions drawn at 2 and 4

@@ -7,9 +7,72 @@
 #include <memory>
 
 Raster::Raster(int width, int height, uint32_t color)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_),
+      pixels_(size_t(width_) * size_t(height_)), base_(pixels_.data()) {
     if (color != 0) fill(color);
+}
+
+Raster Raster::over(uint32_t* pixels, int width, int height, int stride, bool opaque) {
+    Raster r;
+    if (!pixels || width <= 0 || height <= 0 || stride < width) return r;
+    r.width_ = width;
+    r.height_ = height;
+    r.stride_ = stride;
+    r.opaqueBits_ = opaque ? 0xFF000000u : 0u;
+    r.base_ = pixels;
+    return r;
+}
+
+Raster Raster::part(const Rect& rect) {
+    const Rect inside = rect.intersected(bounds());
+    if (inside.isEmpty()) return Raster();
+    return over(row(inside.top) + inside.left, inside.width(), inside.height(), stride_,
+                opaqueBits_ != 0);
+}
+
+Raster::Raster(const Raster& other)
+    : width_(other.width_), height_(other.height_), stride_(other.width_),
+      opaqueBits_(other.opaqueBits_) {
+    if (other.base_ == other.pixels_.data()) {
+        pixels_ = other.pixels_;
+    } else {
+        pixels_.resize(size_t(width_) * size_t(height_));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(pixels_.data() + size_t(y) * size_t(width_), other.row(y),
+                        size_t(width_) * sizeof(uint32_t));
+    }
+    base_ = pixels_.data();
+}
+
+Raster& Raster::operator=(const Raster& other) {
+    if (this != &other) *this = Raster(other);
+    return *this;
+}
+
+Raster::Raster(Raster&& other) noexcept
+    : width_(other.width_), height_(other.height_), stride_(other.stride_),
+      opaqueBits_(other.opaqueBits_) {
+    const bool own = other.base_ == other.pixels_.data();
+    pixels_ = std::move(other.pixels_);
+    base_ = own ? pixels_.data() : other.base_;
+    other.pixels_.clear();
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.base_ = nullptr;
+}
+
+Raster& Raster::operator=(Raster&& other) noexcept {
+    if (this == &other) return *this;
+    const bool own = other.base_ == other.pixels_.data();
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    opaqueBits_ = other.opaqueBits_;
+    pixels_ = std::move(other.pixels_);
+    base_ = own ? pixels_.data() : other.base_;
+    other.pixels_.clear();
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.base_ = nullptr;
+    return *this;
 }
 
 Rect Rect::intersected(const Rect& o) const {
@@ -26,15 +89,18 @@ Rect Rect::united(const Rect& o) const {
 }
 
 Raster::Raster(int width, int height, uint32_t color, bool opaque)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_),
       opaqueBits_(opaque ? 0xFF000000u : 0u),
-      pixels_(size_t(width_) * size_t(height_), color | opaqueBits_) {}
+      pixels_(size_t(width_) * size_t(height_), color | opaqueBits_), base_(pixels_.data()) {}
 
 void Raster::setOpaque(bool opaque) {
     const uint32_t bits = opaque ? 0xFF000000u : 0u;
     if (bits && !opaqueBits_)
-        for (uint32_t& p : pixels_)
-            p |= bits;
+        for (int y = 0; y < height_; ++y) {
+            uint32_t* p = row(y);
+            for (int x = 0; x < width_; ++x)
+                p[x] |= bits;
+        }
     opaqueBits_ = bits;
 }
 

@@ -40,15 +40,29 @@ public:
     Raster(int width, int height, uint32_t color = 0);
     // An opaque raster (see setOpaque) of one colour.
     Raster(int width, int height, uint32_t color, bool opaque);
+    // A raster over pixels held elsewhere (a window's own picture, say):
+    // rows of width pixels, stride pixels apart, which must outlive the
+    // raster. Copying any raster copies its pixels into one of its own.
+    static Raster over(uint32_t* pixels, int width, int height, int stride, bool opaque);
+    // A raster over the pixels of a rectangle of this one (cut to it), which
+    // must outlive it; empty when nothing of the rectangle lies inside.
+    Raster part(const Rect& rect);
+    Raster(const Raster& other);
+    Raster& operator=(const Raster& other);
+    Raster(Raster&& other) noexcept;
+    Raster& operator=(Raster&& other) noexcept;
+    ~Raster() = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    uint32_t* row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    const uint32_t* row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+    uint32_t* row(int y) { return base_ + size_t(y) * size_t(stride_); }
+    const uint32_t* row(int y) const { return base_ + size_t(y) * size_t(stride_); }
     // The colour of a pixel, without the top byte.
     uint32_t pixel(int x, int y) const { return row(y)[x] & 0xFFFFFFu; }
     void setPixel(int x, int y, uint32_t color) { row(y)[x] = color | opaqueBits_; }
+    // The pixels, rows one after another (empty for a raster over pixels
+    // held elsewhere).
     const std::vector<uint32_t>& pixels() const { return pixels_; }
 
     // Marked opaque, every pixel has 0xFF in its top byte (the colour is
@@ -57,7 +71,9 @@ public:
     // rasters are therefore plain copies of memory.
     void setOpaque(bool opaque);
     uint32_t opaqueBits() const { return opaqueBits_; }
-    uint32_t* data() { return pixels_.data(); }
+    // The first row's pixels; with rows one after another unless the
+    // raster lies over pixels held elsewhere.
+    uint32_t* data() { return base_; }
 
     void fill(uint32_t color);
     // Fills the part of the rectangle that lies inside the raster.
@@ -65,8 +81,10 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
+    int stride_ = 0;
     uint32_t opaqueBits_ = 0;
     std::vector<uint32_t> pixels_;
+    uint32_t* base_ = nullptr; // pixels_.data(), or the pixels held elsewhere
 };
 
 // Sets n pixels from pixels on to value: short runs with vector stores,

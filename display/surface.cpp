@@ -91,10 +91,9 @@ DisplayState& state() {
 DisplaySetUpResult setUpDisplay(int desktopWidth, int desktopDepth) {
     DisplayState& d = state();
     d.scaleFactor = scaleFactorForWidth(desktopWidth);
+    // Its pixels are made when something first draws into it.
     d.backBuffer = std::make_unique<BackBuffer>(backBufferWidth(d.scaleFactor),
                                                 backBufferHeight(d.scaleFactor));
-    d.backBuffer->create();
-    d.backBuffer->redraw();
     d.placement = {d.scaleFactor, 0, 0};
     d.depth = desktopDepth;
     if (desktopDepth <= 8) return {false, ERROR_CAPTION, PALETTE_MODE_MESSAGE};
@@ -114,8 +113,9 @@ bool setTableArea(int width, int height) {
     if (!d.backBuffer || width <= 0 || height <= 0) return false;
     d.placement = fitPlayfield(width, height);
     if (d.backBuffer->width() == width && d.backBuffer->height() == height) return false;
+    // Its pixels are made when a renderer first draws into it; a renderer
+    // that paints elsewhere never gives it any.
     d.backBuffer = std::make_unique<BackBuffer>(width, height);
-    d.backBuffer->create();
     return true;
 }
 

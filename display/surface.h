@@ -104,6 +104,7 @@ struct DisplaySetUpResult {
 };
 
 // Chooses the scale factor for the desktop width, creates the back buffer
+// (its pixels are made when something first draws into it, ensureReady)
 // and refuses desktops of 8 bits per pixel or less. When the result is not
 // ok the shell shows the message (warning icon, system modal) and ends.
 DisplaySetUpResult setUpDisplay(int desktopWidth, int desktopDepth);
@@ -111,7 +112,8 @@ DisplaySetUpResult setUpDisplay(int desktopWidth, int desktopDepth);
 // The table area is width x height device pixels: the back buffer becomes
 // that size and the playfield is placed in it (fitPlayfield). Does nothing
 // for an empty area or before setUpDisplay; true when the buffer was made
-// anew (its old pixels, and any view of them, are gone).
+// anew (its old pixels, and any view of them, are gone). The new buffer's
+// pixels are made when something first draws into it (ensureReady).
 bool setTableArea(int width, int height);
 // Where the playfield lies in the back buffer: after setUpDisplay the
 // scale factor at (0, 0), after setTableArea the fitted placement.

@@ -108,7 +108,9 @@ void TableRenderer::dropCardImages() {
 void TableRenderer::useBetterAtlas(double cardPixelHeight) {
     if (!atlasSupply_) return;
     const double need = atlasScaleNeeded(cardPixelHeight);
-    if (need <= double(atlas_->scale()) || need == atlasNeedAsked_) return;
+    // Asked only when a larger picture than the one in use would serve the
+    // need better (above the largest scale, the largest serves it).
+    if (atlasScaleOrder(need).front() <= atlas_->scale() || need == atlasNeedAsked_) return;
     atlasNeedAsked_ = need;
     AtlasPick pick = atlasSupply_(need);
     if (!pick.ok || pick.scale == atlas_->scale()) return;
@@ -129,29 +131,31 @@ void TableRenderer::addItem(const DrawItem& item) {
     if (item.rect.isEmpty()) return;
     if (layingOut_)
         items_.push_back(item);
-    else
-        paintItem(item, nullptr);
+    else if (Raster* out = backBuffer_ && !paintedElsewhere_ ? backBuffer_->surface() : nullptr)
+        paintItem(*out, item, nullptr);
 }
 
-void TableRenderer::paintItem(const DrawItem& item, const Rect* clip) {
-    Raster* out = backBuffer_ ? backBuffer_->surface() : nullptr;
-    if (!out) return;
+Rect TableRenderer::bufferBounds() const {
+    return backBuffer_ ? Rect{0, 0, backBuffer_->width(), backBuffer_->height()} : Rect{};
+}
+
+void TableRenderer::paintItem(Raster& out, const DrawItem& item, const Rect* clip) {
     switch (item.kind) {
     case DrawItem::FILL:
-        out->fillRect(clip ? item.rect.intersected(*clip) : item.rect, item.value);
+        out.fillRect(clip ? item.rect.intersected(*clip) : item.rect, item.value);
         break;
     case DrawItem::CARD:
         // The image at the card's size; a covered card shows its top-left
         // part of that.
         if (const Raster* image =
                 cardImageAt(int(item.value), item.width, item.height, item.rect.height()))
-            stretchBlit(*out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
+            stretchBlit(out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
                         BLIT_PLAIN, clip);
         break;
     case DrawItem::PIECE:
         atlas_->ensureReady();
         if (const Raster* atlas = atlas_->surface())
-            stretchBlit(*out, item.rect, *atlas, atlas_->regionRect(int(item.value)),
+            stretchBlit(out, item.rect, *atlas, atlas_->regionRect(int(item.value)),
                         item.width ? BLIT_COLOR_KEY | BLIT_TURNED : BLIT_COLOR_KEY, clip);
         break;
     }
@@ -198,10 +202,9 @@ bool TableRenderer::isOpaque(const DrawItem& item) {
             item.width > 0 && item.height > 0);
 }
 
-void TableRenderer::paintClip(const Rect& clip) {
-    Raster* out = backBuffer_ ? backBuffer_->surface() : nullptr;
-    if (!out || items_.empty()) return;
-    const Rect area = clip.intersected(out->bounds());
+void TableRenderer::paintClip(Raster& out, const std::vector<DrawItem>& items, const Rect& clip) {
+    if (items.empty()) return;
+    const Rect area = clip.intersected(out.bounds());
     if (area.isEmpty()) return;
     // Every pixel is written once, by the last opaque item over it (the
     // table colour, an outline or a card), instead of by every item in turn:
@@ -216,17 +219,17 @@ void TableRenderer::paintClip(const Rect& clip) {
     };
     std::vector<Layer> layers;
     std::vector<int> pieces;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const Rect r = items_[i].rect.intersected(area);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Rect r = items[i].rect.intersected(area);
         if (r.isEmpty()) continue;
-        if (!isOpaque(items_[i])) {
+        if (!isOpaque(items[i])) {
             pieces.push_back(int(i));
             continue;
         }
         // The card images in the frame's order, composed now if they are new.
-        if (items_[i].kind == DrawItem::CARD)
-            cardImageAt(int(items_[i].value), items_[i].width, items_[i].height,
-                        items_[i].rect.height());
+        if (items[i].kind == DrawItem::CARD)
+            cardImageAt(int(items[i].value), items[i].width, items[i].height,
+                        items[i].rect.height());
         layers.push_back({int(i), r});
     }
     // Layers by their top row; the active ones (crossing the band) by item.
@@ -262,11 +265,11 @@ void TableRenderer::paintClip(const Rect& clip) {
         int imageWidth, imageTop, imageLeft;
     };
     std::vector<Run> runs;
-    const uint32_t opaque = out->opaqueBits();
+    const uint32_t opaque = out.opaqueBits();
     auto flush = [&](int bottom) {
         runs.clear();
         for (const Span& s : pending) {
-            const DrawItem& item = items_[size_t(s.item)];
+            const DrawItem& item = items[size_t(s.item)];
             const Rect part = {s.left, pendingTop, s.right, bottom};
             if (item.kind == DrawItem::FILL) {
                 runs.push_back({s.left, s.right - s.left, item.value | opaque, nullptr, 0, 0, 0});
@@ -277,7 +280,7 @@ void TableRenderer::paintClip(const Rect& clip) {
             if (!image) continue;
             if (image->opaqueBits() != opaque || image->width() < item.rect.width() ||
                 image->height() < item.rect.height()) {
-                stretchBlit(*out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
+                stretchBlit(out, item.rect, *image, {0, 0, item.rect.width(), item.rect.height()},
                             BLIT_PLAIN, &part);
                 continue;
             }
@@ -300,13 +303,13 @@ void TableRenderer::paintClip(const Rect& clip) {
         runs.resize(kept);
         // Whole rows of one colour lie one after another in memory.
         if (runs.size() == 1 && !runs[0].image && runs[0].left == 0 &&
-            runs[0].width == out->width()) {
-            fillPixels(out->row(pendingTop), size_t(bottom - pendingTop) * size_t(out->width()),
+            runs[0].width == out.width()) {
+            fillPixels(out.row(pendingTop), size_t(bottom - pendingTop) * size_t(out.width()),
                        runs[0].value);
             return;
         }
         for (int y = pendingTop; y < bottom; ++y) {
-            uint32_t* row = out->row(y);
+            uint32_t* row = out.row(y);
             for (const Run& run : runs) {
                 if (run.image)
                     std::memcpy(row + run.left,
@@ -343,7 +346,7 @@ void TableRenderer::paintClip(const Rect& clip) {
 
     for (int p : pieces) {
         // The parts of the piece that no later opaque item covers.
-        const DrawItem& piece = items_[size_t(p)];
+        const DrawItem& piece = items[size_t(p)];
         const Rect r = piece.rect.intersected(area);
         std::vector<Rect> above;
         std::vector<int> cuts = {r.top, r.bottom};
@@ -366,17 +369,27 @@ void TableRenderer::paintClip(const Rect& clip) {
             cover(covered, r.left, r.right, p, shown);
             for (const Span& s : shown) {
                 const Rect part = {s.left, cuts[b], s.right, cuts[b + 1]};
-                paintItem(piece, &part);
+                paintItem(out, piece, &part);
             }
         }
     }
 }
 
+void TableRenderer::paint(Raster& target, const Rect& clip) {
+    const Rect area = clip.intersected(target.bounds());
+    if (area.isEmpty()) return;
+    if (lastItems_.empty()) {
+        // Nothing laid out yet: the table colour.
+        target.fillRect(area, pack(TABLE_COLOR));
+        return;
+    }
+    paintClip(target, lastItems_, area);
+}
+
 void TableRenderer::layOut(const Game& game) {
     items_.clear();
     layingOut_ = true;
-    if (backBuffer_ && backBuffer_->surface())
-        addItem({DrawItem::FILL, backBuffer_->surface()->bounds(), pack(TABLE_COLOR), 0, 0});
+    if (backBuffer_) addItem({DrawItem::FILL, bufferBounds(), pack(TABLE_COLOR), 0, 0});
 
     for (int i = game.pileCount() - 1; i >= 0; --i) {
         const Pile* pile = game.pileAt(i);
@@ -482,9 +495,12 @@ void TableRenderer::drawGame(const Game& game) {
     lastWhole_ = false;
     if (!backBuffer_) return;
     target_ = backBuffer_;
-    backBuffer_->ensureReady();
-    Raster* out = backBuffer_->surface();
-    if (!out) return;
+    Raster* out = nullptr;
+    if (!paintedElsewhere_) {
+        backBuffer_->ensureReady();
+        out = backBuffer_->surface();
+        if (!out) return;
+    }
     if (game.cardWidth() != scaledCardWidth_ || game.cardHeight() != scaledCardHeight_) {
         dropCardImages();
         scaledCardWidth_ = game.cardWidth();
@@ -494,7 +510,7 @@ void TableRenderer::drawGame(const Game& game) {
 
     const uint64_t frameStart = ++useClock_;
     layOut(game);
-    const Rect bounds = out->bounds();
+    const Rect bounds = bufferBounds();
     bool whole = drawWhole_ || lastBuffer_ != backBuffer_;
     std::vector<Rect> rects;
     if (!whole) {
@@ -509,8 +525,9 @@ void TableRenderer::drawGame(const Game& game) {
         whole = double(total) > WHOLE_FRAME_SHARE * double(area(bounds));
     }
     if (whole) rects = {bounds};
-    for (const Rect& clip : rects)
-        paintClip(clip);
+    if (out)
+        for (const Rect& clip : rects)
+            paintClip(*out, items_, clip);
     changed_ = std::move(rects);
     lastWhole_ = whole;
     // Images the items use that a clipped frame did not draw count as used.
@@ -591,7 +608,7 @@ void TableRenderer::addCard(const Card& card, bool partial, bool horizontal, flo
     Rect whole;
     Rect dest = cardRect(card, partial, horizontal, fraction, &whole);
     if (!backBuffer_) return;
-    backBuffer_->ensureReady();
+    if (!paintedElsewhere_) backBuffer_->ensureReady();
     // Only the right or bottom edge is ever cut, so the drawn part still
     // starts at the image's top-left corner.
     dest.right = std::min(dest.right, keep.right);
@@ -671,7 +688,7 @@ void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool ac
     auto moved = [this](Rect r) {
         return Rect{r.left + left_, r.top + top_, r.right + left_, r.bottom + top_};
     };
-    backBuffer_->ensureReady();
+    if (!paintedElsewhere_) backBuffer_->ensureReady();
     addItem(
         {DrawItem::FILL, moved(outer), pack(active ? OUTLINE_ACTIVE_COLOR : OUTLINE_COLOR), 0, 0});
     addItem({DrawItem::FILL, moved(inner), pack(TABLE_COLOR), 0, 0});
@@ -702,6 +719,9 @@ void TableRenderer::drawAtlasPiece(int region, float left, float right, float to
         addItem({DrawItem::PIECE, dest, uint32_t(region), turned ? 1 : 0, 0});
         return;
     }
+    // Every copy onto an image is keyed: a region of the key colour alone
+    // leaves the image as it is.
+    if (atlas_->regionIsKeyOnly(region)) return;
     const Rect source = atlas_->regionRect(region);
     // A stretched piece comes from the cache; a copy at the piece's own size
     // is a plain copy anyway.

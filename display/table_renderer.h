@@ -86,6 +86,19 @@ public:
     // changed.
     const std::vector<Rect>& changedRects() const { return changed_; }
     bool lastFrameWhole() const { return lastWhole_; }
+    // Painted elsewhere, drawGame only lays a frame out and finds what
+    // changed; the pixels are painted by paint() into a picture the caller
+    // holds (the window's own), and the back buffer only gives the size and
+    // never gets pixels of its own.
+    void setPaintedElsewhere(bool elsewhere) {
+        if (elsewhere != paintedElsewhere_) invalidate();
+        paintedElsewhere_ = elsewhere;
+    }
+    bool paintedElsewhere() const { return paintedElsewhere_; }
+    // Paints the part inside clip of the last frame drawGame laid out into
+    // target, whose pixel (x, y) is the back buffer's pixel (x, y): the same
+    // pixels drawGame draws there. Before any frame, the table colour.
+    void paint(Raster& target, const Rect& clip);
 
     // Scroll offset in playfield units (zero or negative), kept in pixels.
     void setScrollOffset(float units);
@@ -157,12 +170,13 @@ private:
     void addItem(const DrawItem& item);
     // A card's item, cut to keep on the right and at the bottom.
     void addCard(const Card& card, bool partial, bool horizontal, float fraction, const Rect& keep);
-    void paintItem(const DrawItem& item, const Rect* clip);
-    // The frame's items within the clip, each pixel written by the topmost
-    // opaque item over it, the keyed pieces laid on where they show.
-    void paintClip(const Rect& clip);
+    void paintItem(Raster& out, const DrawItem& item, const Rect* clip);
+    // The items within the clip, each pixel written by the topmost opaque
+    // item over it, the keyed pieces laid on where they show.
+    void paintClip(Raster& out, const std::vector<DrawItem>& items, const Rect& clip);
     // Whether an item writes every pixel of its rectangle.
     static bool isOpaque(const DrawItem& item);
+    Rect bufferBounds() const;
     void layOut(const Game& game);
     std::vector<Rect> changedSince(const std::vector<DrawItem>& before,
                                    const std::vector<DrawItem>& now) const;
@@ -187,6 +201,7 @@ private:
     int scaledCardWidth_ = 0, scaledCardHeight_ = 0;
 
     bool layingOut_ = false;
+    bool paintedElsewhere_ = false;
     bool drawWhole_ = true;
     bool lastWhole_ = false;
     std::vector<DrawItem> items_, lastItems_;

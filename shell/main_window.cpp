@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include "display/focus_ring.h"
 #include "display/surface.h"
 #include "display/table_renderer.h"
 #include "host/game_host.h"
@@ -14,6 +15,7 @@
 #include "shell/shell.h"
 #include "shell/table_access.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <cmath>
 
@@ -38,21 +40,6 @@ QSize TableView::deviceSize() const {
     return {int(std::lround(width() * ratio)), int(std::lround(height() * ratio))};
 }
 
-void TableView::wrapBackBuffer() {
-    BackBuffer* buffer = backBuffer();
-    Raster* pixels = buffer ? buffer->surface() : nullptr;
-    if (!pixels || pixels->width() <= 0 || pixels->height() <= 0) {
-        frame_ = QImage();
-        return;
-    }
-    // The buffer's pixels are 0xFFRRGGBB, which is this format: Qt shows
-    // them as they are. The buffer outlives the view of it (a new buffer is
-    // wrapped again at once).
-    frame_ = QImage(reinterpret_cast<uchar*>(pixels->data()), pixels->width(), pixels->height(),
-                    qsizetype(pixels->width()) * 4, QImage::Format_RGB32);
-    frame_.setDevicePixelRatio(devicePixelRatioF());
-}
-
 bool TableView::takeAreaSize() {
     const QSize size = deviceSize();
     if (size.width() <= 0 || size.height() <= 0 || !backBuffer()) return false;
@@ -66,13 +53,11 @@ bool TableView::takeAreaSize() {
         renderer->setBackBuffer(backBuffer());
         renderer->setPlacement(placement);
     }
-    if (remade || frame_.isNull() || frame_.devicePixelRatio() != devicePixelRatioF())
-        wrapBackBuffer();
     return remade || !(before == placement);
 }
 
 QRect TableView::logicalRect(const Rect& r) const {
-    const qreal ratio = frame_.isNull() ? 1.0 : frame_.devicePixelRatio();
+    const qreal ratio = devicePixelRatioF();
     const int left = int(std::floor(r.left / ratio)), top = int(std::floor(r.top / ratio));
     const int right = int(std::ceil(r.right / ratio)), bottom = int(std::ceil(r.bottom / ratio));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
@@ -92,28 +77,101 @@ void TableView::present() {
     pendingWhole_ = false;
 }
 
+Rect TableView::deviceRect(const QRect& r) const {
+    const qreal ratio = devicePixelRatioF();
+    return {int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio)),
+            int(std::ceil((r.right() + 1) * ratio)), int(std::ceil((r.bottom() + 1) * ratio))};
+}
+
+bool TableView::paintTarget(QPainter& painter, Raster& target) const {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    // 0xFFRRGGBB is the table's own pixel format. A shared image would be
+    // copied by writing to it, and the copy never shown.
+    if ((image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached())
+        return false;
+    // Where the table's top-left pixel lies in the picture: only a plain
+    // move and the device pixel ratio are expected.
+    const QTransform to = painter.deviceTransform();
+    const qreal ratio = devicePixelRatioF();
+    if (to.type() > QTransform::TxScale || std::abs(to.m11() - ratio) > 1e-6 ||
+        std::abs(to.m22() - ratio) > 1e-6)
+        return false;
+    const QPointF origin = to.map(QPointF(0, 0));
+    const int x = int(std::lround(origin.x())), y = int(std::lround(origin.y()));
+    if (x < 0 || y < 0 || std::abs(origin.x() - x) > 1e-6 || std::abs(origin.y() - y) > 1e-6)
+        return false;
+    const QSize size = deviceSize();
+    const int w = std::min(size.width(), image->width() - x);
+    const int h = std::min(size.height(), image->height() - y);
+    if (w <= 0 || h <= 0) return false;
+    const qsizetype stride = image->bytesPerLine();
+    uchar* first = image->bits() + qsizetype(y) * stride + qsizetype(x) * 4;
+    target = Raster::over(reinterpret_cast<uint32_t*>(first), w, h, int(stride / 4), true);
+    return true;
+}
+
+void TableView::paintRects(Raster& target, const std::vector<Rect>& rects) const {
+    TableRenderer* renderer = RenderHost::instance().renderer();
+    for (const Rect& r : rects) {
+        const Rect inside = r.intersected(target.bounds());
+        if (inside.isEmpty()) continue;
+        if (renderer)
+            renderer->paint(target, inside);
+        else
+            target.fillRect(inside, packColor(RENDER_DEPTH, TABLE_COLOR.red, TABLE_COLOR.green,
+                                              TABLE_COLOR.blue));
+        if (ring_.isEmpty()) continue;
+        // The ring within this rectangle only, as everything else painted.
+        Raster part = target.part(inside);
+        drawFocusRing(part,
+                      {ring_.left - inside.left, ring_.top - inside.top, ring_.right - inside.left,
+                       ring_.bottom - inside.top},
+                      focusRingColors(displayDepth()));
+    }
+}
+
+QImage TableView::frame() const {
+    QImage picture(deviceSize(), QImage::Format_RGB32);
+    if (picture.isNull()) return picture;
+    Raster view = Raster::over(reinterpret_cast<uint32_t*>(picture.bits()), picture.width(),
+                               picture.height(), int(picture.bytesPerLine() / 4), true);
+    paintRects(view, {view.bounds()});
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    return picture;
+}
+
 void TableView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (frame_.isNull()) {
-        painter.fillRect(rect(), TABLE_QCOLOR);
+    std::vector<Rect> rects;
+    for (const QRect& r : event->region())
+        rects.push_back(deviceRect(r));
+    // Pixel for pixel: every rectangle Qt asks for is painted from the
+    // frame laid out last, straight into the window's picture.
+    Raster target;
+    if (paintTarget(painter, target)) {
+        paintRects(target, rects);
+        shell_.tablePainted();
         return;
     }
-    // Pixel for pixel: every rectangle Qt asks for is copied from the
-    // same rectangle of the buffer.
-    const qreal ratio = frame_.devicePixelRatio();
-    const QRect shown(QPoint(0, 0), frame_.deviceIndependentSize().toSize());
+    // Another kind of picture (a pixmap): the rectangles are painted into an
+    // image of the area and drawn from there.
+    QImage picture(deviceSize(), QImage::Format_RGB32);
+    if (picture.isNull()) return;
+    Raster view = Raster::over(reinterpret_cast<uint32_t*>(picture.bits()), picture.width(),
+                               picture.height(), int(picture.bytesPerLine() / 4), true);
+    paintRects(view, rects);
+    picture.setDevicePixelRatio(devicePixelRatioF());
     for (const QRect& r : event->region()) {
-        const QRect inside = r.intersected(shown);
-        if (!inside.isEmpty())
-            painter.drawImage(inside.topLeft(), frame_,
-                              QRect(int(std::floor(inside.left() * ratio)),
-                                    int(std::floor(inside.top() * ratio)),
-                                    int(std::ceil(inside.width() * ratio)),
-                                    int(std::ceil(inside.height() * ratio))));
-        // While a resize settles the area may be larger than the buffer.
-        for (const QRect& rest : QRegion(r).subtracted(shown))
-            painter.fillRect(rest, TABLE_QCOLOR);
+        const Rect d = deviceRect(r).intersected(view.bounds());
+        if (!d.isEmpty())
+            painter.drawImage(r.topLeft(), picture, QRect(d.left, d.top, d.width(), d.height()));
     }
+    shell_.tablePainted();
 }
 
 void TableView::resizeEvent(QResizeEvent* event) {

@@ -1,9 +1,10 @@
 #pragma once
-// The main window: the table view that shows the stretched back buffer and
+// The main window: the table view that shows the table pixel for pixel and
 // takes the mouse, the menu bar and the status bar.
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QRegion>
 #include <QTimer>
 #include <vector>
@@ -17,15 +18,22 @@ constexpr const char* WINDOW_TITLE = "Brindlewood for Windows";
 constexpr int CLIENT_WIDTH = 640;
 constexpr int CLIENT_HEIGHT = 480;
 
-// The area above the status bar: shows the back buffer pixel for pixel (the
-// table is drawn at the size it is shown, in device pixels) and hands the
-// mouse, in device pixels, to the input router.
+// The area above the status bar: shows the table pixel for pixel (drawn at
+// the size it is shown, in device pixels) and hands the mouse, in device
+// pixels, to the input router. The renderer paints the frame it laid out
+// straight into the window's own picture (Qt's backing store) when that is
+// a plain 32-bit image, so the table has no picture of its own beside it;
+// otherwise into a picture of the area made for the paint and drawn.
 class TableView : public QWidget {
     Q_OBJECT
 public:
     TableView(Shell& shell, QWidget* parent);
-    // The picture shown: the back buffer's own pixels, no copy.
-    const QImage& frame() const { return frame_; }
+    // The picture shown: the last frame laid out and the focus ring, painted
+    // whole into a new image of the area's device size.
+    QImage frame() const;
+    // The keyboard's focus ring around these device pixels, painted over
+    // the frame; none when empty.
+    void setFocusRing(const Rect& around) { ring_ = around; }
     // The area in device pixels.
     QSize deviceSize() const;
     // Gives the back buffer and the renderer the area's size in device
@@ -55,11 +63,17 @@ protected:
 
 private:
     void pointerAt(const QPointF& position);
-    void wrapBackBuffer();
     QRect logicalRect(const Rect& r) const;
+    Rect deviceRect(const QRect& r) const;
+    // The table's pixels inside the picture being painted, when that is a
+    // plain 32-bit image the table can write into.
+    bool paintTarget(QPainter& painter, Raster& target) const;
+    // Paints the device rectangles of the table into target (pixel (0, 0)
+    // is the table's top-left corner).
+    void paintRects(Raster& target, const std::vector<Rect>& rects) const;
 
     Shell& shell_;
-    QImage frame_;
+    Rect ring_;
     QRegion pending_;
     bool pendingWhole_ = false;
     QTimer settle_;

@@ -4,6 +4,7 @@
 #include "shell/platform/atlas_file.h"
 
 #include <future>
+#include <utility>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -254,13 +255,22 @@ bool Shell::start() {
         startFailure_ = 1;
         return false;
     }
+    // Frames are painted into the window's own picture: the back buffer
+    // only gives the table's size.
+    ready.renderer->setPaintedElsewhere(true);
     ready.renderer->setBackBuffer(backBuffer());
     ready.renderer->setPlacement(playfieldPlacement());
     {
         const std::string base = ready.atlas.path.toStdString();
         ready.renderer->setAtlasSupply([this, base](double wanted) {
             // Read on a worker; the picture is handed to the renderer on this
-            // thread when it is in, and the table drawn again.
+            // thread when it is in, and the table drawn again. One read gives
+            // the best picture there is for its scale, so a need served by a
+            // scale already asked for is not read again (two large pictures
+            // would be held at once).
+            const int best = atlasScaleOrder(wanted).front();
+            if (best <= atlasScaleAsked_) return AtlasPick{};
+            atlasScaleAsked_ = best;
             if (atlasLoad_.valid()) atlasLoad_.wait();
             atlasLoad_ = std::async(std::launch::async, [this, base, wanted] {
                 auto pick = std::make_shared<AtlasPick>(
@@ -269,15 +279,25 @@ bool Shell::start() {
                 QMetaObject::invokeMethod(
                     this,
                     [this, pick] {
-                        TableRenderer* renderer = RenderHost::instance().renderer();
-                        if (!renderer || shutDown_) return;
-                        renderer->replaceAtlas(std::move(pick->pixels), pick->scale);
+                        auto use = [this, pick] {
+                            TableRenderer* renderer = RenderHost::instance().renderer();
+                            if (!renderer || shutDown_ || renderer->atlas().scale() >= pick->scale)
+                                return;
+                            renderer->replaceAtlas(std::move(pick->pixels), pick->scale);
 #ifdef __GLIBC__
-                        // The reader's scratch memory was freed in the
-                        // worker's own arena: hand it back.
-                        malloc_trim(0);
+                            // The reader's scratch memory was freed in the
+                            // worker's own arena: hand it back.
+                            malloc_trim(0);
 #endif
-                        tableAreaChanged();
+                            tableAreaChanged();
+                        };
+                        // In before the first frame is on screen: that frame
+                        // is painted with the card images made already, and
+                        // the new art follows it.
+                        if (firstPaintDone_)
+                            use();
+                        else
+                            heldAtlas_ = use;
                     },
                     Qt::QueuedConnection);
             });
@@ -334,6 +354,9 @@ bool Shell::start() {
 
     started_ = true;
     forceTableDraw_ = true;
+    // Should no paint come (a window never exposed), the held work starts
+    // anyway.
+    QTimer::singleShot(FIRST_PAINT_WAIT_MS, this, [this] { tablePainted(); });
     activationChanged();
     wake();
     // Put the dealt table on screen at once rather than after the window
@@ -383,6 +406,17 @@ void Shell::tableAreaChanged() {
     wake();
     // Drawn now, so the new size shows without waiting for a frame.
     if (started_ && !inFrame_ && !shutDown_) frameDraw();
+}
+
+void Shell::tablePainted() {
+    if (firstPaintDone_ || !started_) return;
+    firstPaintDone_ = true;
+    // After this paint has been shown.
+    QTimer::singleShot(0, this, [this] {
+        if (shutDown_) return;
+        if (heldAtlas_) std::exchange(heldAtlas_, nullptr)();
+        updateStatusText();
+    });
 }
 
 void Shell::activationChanged() {
@@ -525,10 +559,11 @@ void Shell::frameDraw() {
 
     const uint64_t signature = tableSignature();
     if (forceTableDraw_ || signature != lastSignature_) {
-        // Drawn straight into the picture the table view shows; only the
-        // rectangles that changed are shown again. The keyboard's focus ring
-        // lies over the drawn table, so while it is shown, and in the frame
-        // after it goes, the frame is drawn and shown whole.
+        // Laid out here and painted by the table view straight into the
+        // window's picture; only the rectangles that changed are painted and
+        // shown again. The keyboard's focus ring lies over the drawn table,
+        // so while it is shown, and in the frame after it goes, the frame is
+        // painted and shown whole.
         RenderHost& render = RenderHost::instance();
         TableRenderer* renderer = render.renderer();
         FocusRect focus;
@@ -536,16 +571,15 @@ void Shell::frameDraw() {
         const bool whole = forceTableDraw_ || ring || focusRingShown_;
         if (whole && renderer) renderer->invalidate();
         render.drawFrame(host.game(), host.scrollOffset());
-        const BackBuffer* buffer = backBuffer();
-        Raster* pixels = buffer ? buffer->surface() : nullptr;
-        if (ring && pixels && renderer) {
+        Rect around;
+        if (ring && renderer) {
             const PlayfieldPlacement at = renderer->placement();
-            Rect around = playfieldToPixels(focus.x, focus.y, focus.width, focus.height, at.scale,
-                                            int(float(int(host.scrollOffset())) * at.scale));
+            around = playfieldToPixels(focus.x, focus.y, focus.width, focus.height, at.scale,
+                                       int(float(int(host.scrollOffset())) * at.scale));
             around = {around.left + at.left, around.top + at.top, around.right + at.left,
                       around.bottom + at.top};
-            drawFocusRing(*pixels, around, focusRingColors(displayDepth()));
         }
+        window_->table()->setFocusRing(around);
         focusRingShown_ = ring;
         if (renderer && !whole)
             window_->table()->changed(renderer->changedRects());
@@ -575,7 +609,8 @@ void Shell::updateStatusText() {
         status->setText(text);
         statusChangedAt_ = monotonicMilliseconds();
     }
-    if (solverWatch_) solverWatch_->refresh();
+    // The solver's first search waits until the table is on screen.
+    if (solverWatch_ && firstPaintDone_) solverWatch_->refresh();
 }
 
 // --- Menu --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -56,6 +57,9 @@ struct ShellOptions {
 // The longest a completed move waits to be stored; moves made meanwhile are
 // stored with it.
 constexpr int SAVE_DELAY_MS = 300;
+// Work held back until the first frame is painted starts after this long
+// at the latest.
+constexpr int FIRST_PAINT_WAIT_MS = 500;
 
 class Shell : public QObject {
     Q_OBJECT
@@ -86,6 +90,10 @@ public:
     void wake();
     // The table area took a new size: the next frame is drawn whole.
     void tableAreaChanged();
+    // The table view painted a frame. The first one releases the work held
+    // back until the table is on screen (the larger atlas, the solver's
+    // first search).
+    void tablePainted();
     bool sleeping() const;
     // The window was activated, deactivated, minimised or restored.
     void activationChanged();
@@ -170,4 +178,9 @@ private:
     int64_t statusChangedAt_ = 0;
     // A larger atlas being read for the renderer.
     std::future<void> atlasLoad_;
+    // The largest atlas scale a read has been started for.
+    int atlasScaleAsked_ = 1;
+    bool firstPaintDone_ = false;
+    // A larger atlas read before the first frame was painted.
+    std::function<void()> heldAtlas_;
 };

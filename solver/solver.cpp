@@ -217,6 +217,7 @@ public:
         if ((size_ + 1) * 2 > slots_.size()) grow();
         return place(slots_, key);
     }
+    size_t bytes() const { return slots_.size() * sizeof(uint64_t); }
 
 private:
     bool place(std::vector<uint64_t>& slots, uint64_t key) {
@@ -486,6 +487,10 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
     };
     if (rules::isWon(g, root)) return finish(Answer::WON);
     const Context context(g);
+    // Growing a container holds its old and its new room at once, and a
+    // position's moves may make more than one grow before the next check:
+    // the room held counts three times.
+    auto outOfMemory = [&](size_t held) { return budget.bytes && held * 3 > budget.bytes; };
     auto outOfBudget = [&]() {
         if (budget.nodes && r.nodes >= budget.nodes) return true;
         if ((r.nodes & 255) != 0) return false;
@@ -520,7 +525,7 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         std::vector<Node> store;
         std::vector<uint8_t> packed;
         std::vector<Move> moves;
-        enum class Round { WON, LOST, FAILED, STOPPED };
+        enum class Round { WON, LOST, FAILED, STOPPED, FULL };
         auto bestFirst = [&](const FreecellWeights& w, uint64_t roundNodes) {
             store.clear();
             packed.clear();
@@ -538,6 +543,9 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
             for (uint64_t expanded = 0; !open.empty(); ++expanded) {
                 if (store.size() >= STORE || expanded >= roundNodes) return Round::FAILED;
                 if (outOfBudget()) return Round::STOPPED;
+                if (outOfMemory(store.capacity() * sizeof(Node) + packed.capacity() + met.bytes() +
+                                open.size() * 2 * sizeof(uint64_t)))
+                    return Round::FULL;
                 const uint32_t at = UNPACKED - uint32_t(open.top());
                 open.pop();
                 ++r.nodes;
@@ -573,18 +581,20 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
             // Every position met and none won: that is a proof too.
             return Round::LOST;
         };
-        for (uint64_t round = FIRST_ROUND; round <= LAST_ROUND; round *= 4)
-            for (const FreecellWeights& w : FREECELL_WEIGHTS)
-                switch (bestFirst(w, round)) {
-                case Round::WON:
-                    return finish(Answer::WON);
-                case Round::LOST:
-                    return finish(Answer::LOST);
-                case Round::STOPPED:
-                    return finish(Answer::UNKNOWN);
-                case Round::FAILED:
+        // Past the memory budget no later round can do better: the depth-first
+        // search takes over.
+        bool full = false;
+        for (uint64_t round = FIRST_ROUND; round <= LAST_ROUND && !full; round *= 4)
+            for (const FreecellWeights& w : FREECELL_WEIGHTS) {
+                const Round result = bestFirst(w, round);
+                if (result == Round::WON) return finish(Answer::WON);
+                if (result == Round::LOST) return finish(Answer::LOST);
+                if (result == Round::STOPPED) return finish(Answer::UNKNOWN);
+                if (result == Round::FULL) {
+                    full = true;
                     break;
                 }
+            }
         std::vector<Node>().swap(store);
         std::vector<uint8_t>().swap(packed);
     }
@@ -596,7 +606,8 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         std::vector<Move> line;
         const weigh::Outcome o = weigh::bestFirst(
             g, root, [&](const Table& t) { return keyOf(context, t); },
-            [&](const Table& t) { return context.weighed(t); }, outOfBudget, r.nodes, line);
+            [&](const Table& t) { return context.weighed(t); }, outOfBudget, r.nodes, line,
+            budget.bytes);
         if (o == weigh::Outcome::STOPPED) return finish(Answer::UNKNOWN);
         if (o == weigh::Outcome::WON) {
             r.moves = shortened(g, root, line);
@@ -660,7 +671,9 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
             continue;
         }
         const size_t at = f.next++;
-        if (outOfBudget()) return finish(Answer::UNKNOWN);
+        if (outOfBudget() || outOfMemory(seen.bytes() + pool.capacity() * sizeof(Child) +
+                                         stack.capacity() * sizeof(Frame)))
+            return finish(Answer::UNKNOWN);
         ++r.nodes;
         const Table t = pool[at].table;
         if (expand(t)) return won();

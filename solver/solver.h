@@ -32,6 +32,10 @@ struct Budget {
     uint64_t nodes = 5'000'000;
     // Wall-clock milliseconds; 0 for no limit.
     int64_t milliseconds = 0;
+    // Memory the search may take for its positions (the store, the set of
+    // positions met and the stack), counting room for them to grow; 0 for
+    // no limit. Past it the answer is UNKNOWN.
+    size_t bytes = 0;
     // Set from another thread to stop the search (the answer is then UNKNOWN).
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -244,13 +244,19 @@ std::vector<Move> stageMoves(const GameRules& g, const Table& t) {
 Outcome bestFirst(const GameRules& g, const Table& root,
                   const std::function<uint64_t(const Table&)>& key,
                   const std::function<int(const Table&)>& weighed,
-                  const std::function<bool()>& stop, uint64_t& nodes, std::vector<Move>& line) {
+                  const std::function<bool()>& stop, uint64_t& nodes, std::vector<Move>& line,
+                  size_t bytes) {
     struct Node {
         Table table;
         uint32_t parent;
         Move move;
     };
-    const size_t capacity = storeFor(g.variant);
+    // A position holds its node, its key (at most half the key slots are in
+    // use) and its place in the open list; growing a container holds its old
+    // and new room at once, so the room counts twice.
+    constexpr size_t PER_POSITION = 2 * (sizeof(Node) + 2 * sizeof(uint64_t) + 16);
+    const size_t capacity =
+        bytes ? std::min(storeFor(g.variant), bytes / PER_POSITION) : storeFor(g.variant);
     std::vector<Node> store;
     store.reserve(std::min<size_t>(capacity, 4096));
     Keys met;

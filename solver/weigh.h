@@ -46,11 +46,12 @@ enum class Outcome : uint8_t { WON, STOPPED, GAVE_UP };
 // The first stage from root: WON with the line in `line`; STOPPED when stop()
 // said so (checked before every expansion); GAVE_UP when its store filled or
 // no position was left. key gives the transposition key of a position;
-// value weighs a position; nodes counts the positions expanded.
+// value weighs a position; nodes counts the positions expanded. bytes, when
+// not 0, bounds the memory the store may take (it then fills sooner).
 Outcome bestFirst(const rules::GameRules& g, const rules::Table& root,
                   const std::function<uint64_t(const rules::Table&)>& key,
                   const std::function<int(const rules::Table&)>& value,
                   const std::function<bool()>& stop, uint64_t& nodes,
-                  std::vector<rules::Move>& line);
+                  std::vector<rules::Move>& line, size_t bytes = 0);
 
 } // namespace solver::weigh

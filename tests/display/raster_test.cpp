@@ -54,6 +54,50 @@ TEST(RasterFill, RunsOfEveryLengthSetExactlyTheirPixels) {
     }
 }
 
+TEST(RasterOver, DrawsIntoPixelsHeldElsewhereRowByRowAndCopiesAreItsOwn) {
+    // A picture 7 pixels wide; the raster lies over 3 x 2 of it at (2, 1).
+    std::vector<uint32_t> picture(7 * 4, 0x01010101);
+    Raster view = Raster::over(picture.data() + 7 + 2, 3, 2, 7, true);
+    ASSERT_EQ(view.width(), 3);
+    ASSERT_EQ(view.height(), 2);
+    EXPECT_TRUE(view.pixels().empty());
+    view.fillRect({-1, 1, 9, 9}, 0x00ABCDEF); // cut to the view
+    EXPECT_EQ(picture[size_t(2 * 7 + 2)], 0xFFABCDEFu) << "opaque: the top byte is set";
+    EXPECT_EQ(picture[size_t(2 * 7 + 4)], 0xFFABCDEFu);
+    EXPECT_EQ(picture[size_t(2 * 7 + 5)], 0x01010101u) << "right of the view";
+    EXPECT_EQ(picture[size_t(1 * 7 + 2)], 0x01010101u) << "the view's first row";
+    EXPECT_EQ(picture[size_t(3 * 7 + 2)], 0x01010101u) << "below the view";
+    // A stretched copy lands in the right rows too.
+    const Raster src(1, 1, 0x123456);
+    ASSERT_TRUE(stretchBlit(view, {0, 0, 3, 1}, src, {0, 0, 1, 1}));
+    EXPECT_EQ(picture[size_t(1 * 7 + 3)] & 0xFFFFFF, 0x123456u);
+    // A part of a view, and a copy that owns its pixels.
+    Raster corner = view.part({1, 1, 10, 10});
+    ASSERT_EQ(corner.width(), 2);
+    ASSERT_EQ(corner.height(), 1);
+    corner.setPixel(1, 0, 0x000042);
+    EXPECT_EQ(picture[size_t(2 * 7 + 4)], 0xFF000042u);
+    EXPECT_EQ(view.part({5, 5, 6, 6}).width(), 0) << "nothing of it inside";
+    Raster copy = view;
+    ASSERT_EQ(copy.pixels().size(), 6u);
+    EXPECT_EQ(copy.pixel(2, 1), 0x000042u);
+    copy.fill(0x111111);
+    EXPECT_EQ(picture[size_t(2 * 7 + 4)], 0xFF000042u) << "the copy is its own";
+    // Moved, a view still lies over the same pixels; an owning raster keeps
+    // its pixels.
+    Raster moved = std::move(view);
+    moved.setPixel(0, 0, 0x000007);
+    EXPECT_EQ(picture[size_t(1 * 7 + 2)], 0xFF000007u);
+    Raster owner(2, 2, 0x333333);
+    Raster taken = std::move(owner);
+    EXPECT_EQ(taken.pixel(1, 1), 0x333333u);
+    taken = copy;
+    EXPECT_EQ(taken.pixel(2, 1), 0x111111u);
+    // A picture that cannot hold the rows gives an empty raster.
+    EXPECT_EQ(Raster::over(picture.data(), 8, 2, 7, false).width(), 0);
+    EXPECT_EQ(Raster::over(nullptr, 3, 2, 7, false).width(), 0);
+}
+
 TEST(StretchBlit, SameSizeCopiesExactlyAndKeyLeavesOnlyPureWhite) {
     Raster src(3, 1);
     src.setPixel(0, 0, 0xFFFFFF);

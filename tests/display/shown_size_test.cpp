@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -232,6 +233,84 @@ TEST_F(ShownSizeTest, DrawingWhatChangedGivesTheSamePixelsAsAWholeFrame) {
     EXPECT_FALSE(renderer->lastFrameWhole());
 }
 
+TEST_F(ShownSizeTest, PaintedElsewhereRectangleByRectangleGivesTheBackBuffersPixels) {
+    // The shell's way: the renderer only lays frames out, and what changed
+    // is painted into a picture held elsewhere (the window's, with the table
+    // below a menu bar and beside a frame), which keeps what it was given.
+    const Step release = [](Game& g) { g.onRelease(0, 0); };
+    const Step deal = [](Game& g) { g.newDeal(DEAL_NUMBER, 31); };
+    const Step undo = [](Game& g) { g.undo(); };
+    const Step advance = [](Game& g) { glide(g); };
+    const Step oneFrame = [](Game& g) { g.advance(0.03f); };
+    const ChangeCase cases[] = {
+        {"Klondike: a drag, released and gliding home, a deal, undo",
+         [] { return std::make_unique<KlondikeGame>(3); },
+         {dragFrom(7, 40, -60, 1), dragFrom(7, 120, -80, 1), release, oneFrame, advance, deal,
+          oneFrame, advance, undo, advance}},
+        {"Spider: a lifted run over the fans, dropped",
+         [] { return std::make_unique<SpiderGame>(1); },
+         {dragFrom(3, 60, 40, 3), release, oneFrame, advance}},
+        {"Freecell after Spider: another card size",
+         [] { return std::make_unique<FreecellGame>(); },
+         {dragFrom(4, -30, 90, 2), release, oneFrame, advance}},
+    };
+    constexpr int W = 1517, H = 1003, LEFT = 5, TOP = 37, STRIDE = W + 13;
+    constexpr uint32_t AROUND = 0x5A5A5A5A;
+    std::vector<uint32_t> window(size_t(STRIDE) * (TOP + H + 9), AROUND);
+    Raster shown = Raster::over(window.data() + size_t(TOP) * STRIDE + LEFT, W, H, STRIDE, true);
+    area(W, H);
+    TableRenderer elsewhere(nullptr, 1.0f, display_test::solidAtlasFile());
+    BackBuffer sizeOnly(W, H);
+    elsewhere.setPaintedElsewhere(true);
+    elsewhere.setBackBuffer(&sizeOnly);
+    elsewhere.setPlacement(playfieldPlacement());
+    // Before any frame: the table colour.
+    elsewhere.paint(shown, shown.bounds());
+    EXPECT_EQ(shown.pixel(W / 2, H / 2), TABLE);
+    auto sameAsBackBuffer = [&] {
+        for (int y = 0; y < H; ++y)
+            if (std::memcmp(shown.row(y), backBuffer()->surface()->row(y), W * 4) != 0)
+                return false;
+        return true;
+    };
+    for (const ChangeCase& c : cases) {
+        std::unique_ptr<Game> game = c.make();
+        game->newDeal(DEAL_NUMBER, 12);
+        glide(*game);
+        renderer->drawGame(*game);
+        elsewhere.drawGame(*game);
+        for (const Rect& r : elsewhere.changedRects())
+            elsewhere.paint(shown, r);
+        ASSERT_TRUE(sameAsBackBuffer()) << c.what << ", first frame";
+        int partial = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i](*game);
+            renderer->drawGame(*game);
+            elsewhere.drawGame(*game);
+            EXPECT_EQ(elsewhere.changedRects(), renderer->changedRects()) << c.what;
+            partial += elsewhere.lastFrameWhole() ? 0 : 1;
+            for (const Rect& r : elsewhere.changedRects())
+                elsewhere.paint(shown, r);
+            ASSERT_TRUE(sameAsBackBuffer()) << c.what << ", step " << i;
+        }
+        EXPECT_GT(partial, 0) << c.what << ": some frames painted only a part";
+    }
+    EXPECT_EQ(sizeOnly.surface(), nullptr) << "the size-only buffer never gets pixels";
+    // Nothing outside the table's part of the picture was written.
+    for (int y = 0; y < TOP + H + 9; ++y)
+        for (int x = 0; x < STRIDE; ++x) {
+            if (y < TOP || y >= TOP + H || x < LEFT || x >= LEFT + W) {
+                ASSERT_EQ(window[size_t(y) * STRIDE + size_t(x)], AROUND) << x << "," << y;
+            }
+        }
+    // A picture larger than the laid-out table (the window grew, the new
+    // size not yet settled): the rest is the table colour.
+    Raster larger(W + 40, H + 30, 0x000000, true);
+    elsewhere.paint(larger, larger.bounds());
+    EXPECT_EQ(larger.pixel(W + 20, H + 10), TABLE);
+    EXPECT_EQ(larger.pixel(W / 2, 3), backBuffer()->surface()->pixel(W / 2, 3));
+}
+
 TEST_F(ShownSizeTest, ADraggedCardRedrawsOnlyAroundItsOldAndNewPlace) {
     area(1280, 896);
     KlondikeGame g(3);
@@ -352,6 +431,50 @@ TEST_F(AtlasChoiceTest, TheRendererTakesALargerAtlasWhenTheCardsNeedIt) {
     EXPECT_EQ(r.atlas().regionRect(0), (Rect{4, 4, 76, 84}));
 }
 
+TEST_F(AtlasChoiceTest, ALargerAtlasIsAskedForOnlyWhenOneWouldServeBetter) {
+    // Cards of 110 units at scale 8 need 4.84 times the plain atlas: more
+    // than the largest companion, which serves it once it is in use. Painted
+    // elsewhere, the renderer lays out without pixels of a buffer.
+    BackBuffer sizeOnly(5120, 3584);
+    const PlayfieldPlacement large = fitPlayfield(5120, 3584);
+    ASSERT_FLOAT_EQ(large.scale, 8.0f);
+    struct Case {
+        const char* what;
+        int inUse;     // the atlas scale in use
+        double first;  // the placement scale of the first frame
+        double second; // and of the second
+        std::vector<double> asked;
+    };
+    const Case cases[] = {
+        {"4x in use, need above 4", 4, 8.0, 7.0, {}},
+        {"2x in use, need above 4", 2, 8.0, 7.0, {4.84, 110 * 7.0 * 1.1 / 200}},
+        {"2x in use, need 1.21 then 2.42", 2, 2.0, 4.0, {110 * 4.0 * 1.1 / 200}},
+        {"1x in use, need 1.21", 1, 2.0, 2.0, {110 * 2.0 * 1.1 / 200}},
+    };
+    for (const Case& c : cases) {
+        TableRenderer r(nullptr, 1.0f, Raster(512 * c.inUse, 512 * c.inUse, 0x336699), RENDER_DEPTH,
+                        c.inUse);
+        ASSERT_EQ(r.atlas().scale(), c.inUse) << c.what;
+        r.setPaintedElsewhere(true);
+        r.setBackBuffer(&sizeOnly);
+        std::vector<double> asked;
+        r.setAtlasSupply([&](double need) {
+            asked.push_back(need);
+            return AtlasPick{};
+        });
+        KlondikeGame g(3);
+        g.newDeal(DEAL_NUMBER, 1);
+        for (double scale : {c.first, c.second}) {
+            r.setPlacement({float(scale), 0, 0});
+            r.drawGame(g);
+        }
+        ASSERT_EQ(asked.size(), c.asked.size()) << c.what;
+        for (size_t i = 0; i < asked.size(); ++i)
+            EXPECT_NEAR(asked[i], c.asked[i], 1e-5) << c.what;
+        EXPECT_EQ(sizeOnly.surface(), nullptr) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -425,5 +548,39 @@ TEST_F(ShownSizeTest, CoveredCardsKeepOnlyTheRowsTheyShow) {
         glide(g);
         renderer->drawGame(g);
     }
+}
+} // namespace
+
+namespace {
+TEST(AtlasKeyOnly, ARegionOfTheKeyColourAloneIsFoundAndLookedAtAgainForANewPicture) {
+    // The pip cards' centre picture is blank in the shipped art: keyed, it
+    // draws nothing, so the faces skip it; a picture with anything in that
+    // region is drawn as before.
+    AtlasSurface atlas("unused.bmp");
+    Raster white(512, 512, KEY_COLOR);
+    white.fillRect(atlas.regionRect(CARD_BACK_REGION), 0x203080);
+    atlas.usePixels(white);
+    EXPECT_TRUE(atlas.regionIsKeyOnly(PIP_CARD_PICTURE_REGION));
+    EXPECT_FALSE(atlas.regionIsKeyOnly(CARD_BACK_REGION));
+    EXPECT_FALSE(atlas.regionIsKeyOnly(-1));
+    // One near-white pixel is a picture; a new picture is looked at anew.
+    Raster marked = white;
+    const Rect pip = atlas.regionRect(PIP_CARD_PICTURE_REGION);
+    marked.setPixel(pip.right - 1, pip.bottom - 1, 0xFFFFFE);
+    atlas.usePixels(marked);
+    EXPECT_FALSE(atlas.regionIsKeyOnly(PIP_CARD_PICTURE_REGION));
+
+    TableRenderer blank(nullptr, 1.0f, white);
+    TableRenderer drawn(nullptr, 1.0f, marked);
+    const Raster* a = blank.cardImageAt(4, 176, 220); // a pip face
+    const Raster* b = drawn.cardImageAt(4, 176, 220);
+    ASSERT_TRUE(a && b);
+    int differing = 0;
+    for (int y = 0; y < 220; ++y)
+        for (int x = 0; x < 176; ++x)
+            differing += a->pixel(x, y) != b->pixel(x, y) ? 1 : 0;
+    // Only around the one marked pixel, where the stretch spreads it.
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, 30);
 }
 } // namespace

@@ -35,6 +35,11 @@ TEST(DisplaySetUp, ScaleFactorAndBackBufferFollowTheDesktopWidth) {
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(scaleFactor(), c.scale);
         ASSERT_NE(backBuffer(), nullptr);
+        EXPECT_EQ(backBuffer()->width(), c.bufferW) << c.width;
+        EXPECT_EQ(backBuffer()->height(), c.bufferH) << c.width;
+        // Its pixels come with the first drawing.
+        EXPECT_EQ(backBuffer()->surface(), nullptr);
+        backBuffer()->ensureReady();
         ASSERT_NE(backBuffer()->surface(), nullptr);
         EXPECT_EQ(backBuffer()->surface()->width(), c.bufferW) << c.width;
         EXPECT_EQ(backBuffer()->surface()->height(), c.bufferH) << c.width;

@@ -165,6 +165,56 @@ TEST_F(ShellTest, ResizedWindowDrawsAtTheNewScaleAndHitsTheSameCards) {
     EXPECT_GE(table().height() + shell->window()->statusBar()->height(), 480);
 }
 
+// The same pixels, whatever the pictures' formats.
+bool samePixels(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return false;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if ((x.pixel(col, row) & 0xFFFFFF) != (y.pixel(col, row) & 0xFFFFFF)) return false;
+    return true;
+}
+
+TEST_F(ShellTest, TheTableIsPaintedStraightIntoThePictureShownWithoutOneOfItsOwn) {
+    startShell();
+    KlondikeGame& k = klondike(game());
+    click(windowPoint(k.stock()->x() + k.cardWidth() / 2, k.stock()->y() + 40));
+    settle();
+    // The back buffer only gives the size.
+    ASSERT_NE(backBuffer(), nullptr);
+    EXPECT_EQ(backBuffer()->surface(), nullptr);
+    // A paint into a plain image writes the frame straight into it, at the
+    // table's place in it; into a pixmap through an image of the area. Both
+    // show the frame laid out, with the cards where the frame has them.
+    const QImage frame = table().frame();
+    ASSERT_EQ(frame.size(), table().deviceSize());
+    const Rect card = RenderHost::instance().renderer()->cardPixels(*k.tableau(6)->topCard());
+    EXPECT_NE(frame.pixel((card.left + card.right) / 2, card.top + 2) & 0xFFFFFF, 0x007F4Cu);
+    EXPECT_EQ(frame.pixel(card.left - 1, card.top + 2) & 0xFFFFFF, 0x007F4Cu);
+    QImage image(table().size() + QSize(20, 30), QImage::Format_RGB32);
+    image.fill(0x123456);
+    table().render(&image, QPoint(7, 11));
+    EXPECT_TRUE(samePixels(image.copy(QRect(QPoint(7, 11), table().size())), frame));
+    EXPECT_EQ(image.pixel(3, 5) & 0xFFFFFF, 0x123456u) << "nothing written outside the table";
+    EXPECT_EQ(image.pixel(7 + table().width() + 2, 11) & 0xFFFFFF, 0x123456u);
+    EXPECT_TRUE(samePixels(table().grab().toImage(), frame));
+    // In the middle of a drag as well.
+    const QPoint from = cardCentre(*k.tableau(3)->topCard());
+    moveTo(from, Qt::NoButton);
+    waitMs(40);
+    press(from);
+    ASSERT_TRUE(waitUntil([&] { return game().pickedCard() != nullptr; }));
+    moveTo(from + QPoint(60, -90));
+    waitMs(30);
+    moveTo(from + QPoint(70, -100));
+    ASSERT_TRUE(waitUntil([&] { return !samePixels(table().frame(), frame); }));
+    const QImage dragged = table().frame();
+    EXPECT_TRUE(samePixels(table().grab().toImage(), dragged));
+    release(from + QPoint(70, -100));
+    settle();
+}
+
 TEST_F(ShellTest, StockClickAndRightClickUndo) {
     startShell();
     KlondikeGame& k = klondike(game());

@@ -418,6 +418,37 @@ TEST(SolverBudget, ANodeBudgetTooSmallGivesUnknownNeverLost) {
     }
 }
 
+TEST(SolverBudget, AMemoryBudgetTooSmallGivesUnknownNeverLostAndAnAmpleOneChangesNothing) {
+    struct Case {
+        int type;
+        uint32_t deal;
+        size_t bytes;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {0, 119, 256 << 10, Answer::UNKNOWN},             // proved lost without the limit
+        {12, 8, 256 << 10, Answer::UNKNOWN},              // the same
+        {rules::FREECELL, 3, 256 << 10, Answer::UNKNOWN}, // won best first without it
+        {rules::FREECELL, 3, size_t(256) << 20, Answer::WON},
+        {0, 119, size_t(256) << 20, Answer::LOST},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Game> game = dealt(c.type, c.deal);
+        solver::Budget b = nodes(2'000'000);
+        const solver::Result free = solver::solve(*game->rules(), game->table(), b);
+        b.bytes = c.bytes;
+        const solver::Result r = solver::solve(*game->rules(), game->table(), b);
+        EXPECT_EQ(r.answer, c.answer) << c.type << " " << c.deal << " in " << c.bytes;
+        if (c.answer == Answer::UNKNOWN) {
+            EXPECT_LT(r.nodes, free.nodes) << c.type << " " << c.deal;
+            EXPECT_FALSE(r.cancelled);
+        } else {
+            EXPECT_EQ(r.nodes, free.nodes) << "an ample limit searches the same";
+            EXPECT_TRUE(r.moves == free.moves);
+        }
+    }
+}
+
 TEST(SolverBudget, TheCancelFlagStopsTheSearchWithUnknown) {
     std::unique_ptr<Game> game = dealt(rules::SPIDER_4, 1);
     std::atomic<bool> cancel{true};
