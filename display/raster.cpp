@@ -144,8 +144,9 @@ void Raster::fillRect(const Rect& rect, uint32_t color) {
     const int t = std::max(rect.top, 0), b = std::min(rect.bottom, height_);
     if (l >= r || t >= b) return;
     const uint32_t value = color | opaqueBits_;
-    // Whole rows lie one after another: one run.
-    if (l == 0 && r == width_) {
+    // Whole rows lie one after another (unless the raster lies over a wider
+    // picture): one run.
+    if (l == 0 && r == width_ && stride_ == width_) {
         fillPixels(row(t), size_t(b - t) * size_t(width_), value);
         return;
     }

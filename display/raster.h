@@ -56,6 +56,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
+    // Pixels from one row to the next (the width, unless the raster lies
+    // over a wider picture).
+    int stride() const { return stride_; }
     uint32_t* row(int y) { return base_ + size_t(y) * size_t(stride_); }
     const uint32_t* row(int y) const { return base_ + size_t(y) * size_t(stride_); }
     // The colour of a pixel, without the top byte.

@@ -303,7 +303,7 @@ void TableRenderer::paintClip(Raster& out, const std::vector<DrawItem>& items, c
         runs.resize(kept);
         // Whole rows of one colour lie one after another in memory.
         if (runs.size() == 1 && !runs[0].image && runs[0].left == 0 &&
-            runs[0].width == out.width()) {
+            runs[0].width == out.width() && out.stride() == out.width()) {
             fillPixels(out.row(pendingTop), size_t(bottom - pendingTop) * size_t(out.width()),
                        runs[0].value);
             return;
@@ -383,6 +383,14 @@ void TableRenderer::paint(Raster& target, const Rect& clip) {
         target.fillRect(area, pack(TABLE_COLOR));
         return;
     }
+    // Beyond the laid-out table (the window grew, the new size not yet
+    // settled): the table colour.
+    const Rect laid = lastItems_.front().rect;
+    const uint32_t table = pack(TABLE_COLOR);
+    target.fillRect({std::max(area.left, laid.right), area.top, area.right, area.bottom}, table);
+    target.fillRect(
+        {area.left, std::max(area.top, laid.bottom), std::min(area.right, laid.right), area.bottom},
+        table);
     paintClip(target, lastItems_, area);
 }
 
