@@ -20,8 +20,29 @@ for size in "${sizes[@]}"; do
     start_x
     fresh_config
     launch "$GAME_TITLE" "$GAME"
-    xdotool key alt+g sleep 0.4 key n sleep 0.8 key ctrl+a type 7
+    # Select Deal Number (the third item of the Game menu); the number is
+    # typed only once its box has the
+    # focus (on a busy machine the dialog may take a while to come).
+    dialog=""
+    for _ in $(seq 10); do
+      xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null || true
+      xdotool key alt+g sleep 0.4 key Down Down Return
+      for _ in $(seq 20); do
+        dialog="$(xdotool search --onlyvisible --name "Select game number" 2>/dev/null | head -1 || true)"
+        [[ -n "$dialog" ]] && break 2
+        sleep 0.1
+      done
+      xdotool key Escape Escape
+    done
+    [[ -n "$dialog" ]] || { echo "Select Deal Number did not open" >&2; exit 1; }
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+    xdotool key ctrl+a type 7
     xdotool key Return
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name "Select game number" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
     sleep 1.5
     import -window root "$out/game-$size.png"
     finish

@@ -5,12 +5,15 @@ Finds the table area (the table green's bounding box), places the playfield
 in it the way the game does (the largest scale at which 640 x 448 fits,
 centred across, at the top), and looks at the rank index and the left edge
 of the first tableau column's top card (playfield (5, 220), 88 x 110 units).
-Prints two figures:
+Prints three figures:
 
   step    the 95th percentile of the grey-level steps between horizontal
           neighbours inside the index box (0-255): a crisp glyph has steps
           near full contrast at every size, a stretched one spreads each
-          edge over several pixels and its steps shrink;
+          edge over several pixels and its steps shrink (a larger glyph has
+          fewer edge pairs in the box, so this falls with the size as well);
+  edge-step the median of those steps that exceed 16 grey levels, the
+          glyphs' edges alone: about the same for crisp glyphs at any size;
   edge    the width in pixels over which the card's left edge rises from 10
           to 90 per cent of the way from table to card (1 or 2 when crisp).
 
@@ -66,6 +69,14 @@ def main():
             steps.append(abs(grey(x + 1, y) - grey(x, y)))
     steps.sort()
     step = steps[int(len(steps) * 0.95)]
+    # The same steps where a glyph's edge lies (a step of more than 16 grey
+    # levels): their median. A crisp edge rises in one or two pixels at any
+    # size, so this stays near full contrast however large the card; a
+    # stretched one rises in many small steps. (The percentile above counts
+    # every pair in the box, and a larger glyph has fewer edge pairs among
+    # them, so it falls with the size even when every edge is crisp.)
+    edges = [v for v in steps if v > 16]
+    edge_step = edges[len(edges) // 2] if edges else 0
 
     # The left edge on the card's middle row: 10 to 90 per cent.
     y = int(card_top + ch / 2)
@@ -73,7 +84,7 @@ def main():
     lo, hi = min(line), max(line)
     a = next(i for i, v in enumerate(line) if v >= lo + 0.1 * (hi - lo))
     b = next(i for i, v in enumerate(line) if v >= lo + 0.9 * (hi - lo))
-    print(f"{sys.argv[1]}: scale {s:.3f} card {cw:.0f}x{ch:.0f} step {step:.0f} edge {b - a + 1}")
+    print(f"{sys.argv[1]}: scale {s:.3f} card {cw:.0f}x{ch:.0f} step {step:.0f} edge-step {edge_step:.0f} edge {b - a + 1}")
 
 
 if __name__ == "__main__":

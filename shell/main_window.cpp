@@ -19,9 +19,6 @@
 #include <QPaintEvent>
 #include <cmath>
 
-namespace {
-const QColor TABLE_QCOLOR(TABLE_COLOR.red, TABLE_COLOR.green, TABLE_COLOR.blue);
-}
 
 TableView::TableView(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName("table");
