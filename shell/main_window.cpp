@@ -19,7 +19,6 @@
 #include <QPaintEvent>
 #include <cmath>
 
-
 TableView::TableView(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName("table");
     setMouseTracking(true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <queue>
 
+#include "solver/key_set.h"
+
 namespace solver::weigh {
 
 using rules::GameRules;
@@ -63,39 +65,6 @@ bool spiderSkips(const Table& t, const Move& m) {
     if (emptyTo) return suited;
     return suited || rules::suitOf(t.last(m.to)) != rules::suitOf(card);
 }
-
-// Open addressing over 64-bit keys; 0 marks a free slot.
-class Keys {
-public:
-    Keys() : slots_(1 << 16, 0) {}
-    bool insert(uint64_t key) {
-        if (key == 0) key = 1;
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        return place(slots_, key);
-    }
-
-private:
-    bool place(std::vector<uint64_t>& slots, uint64_t key) {
-        const size_t mask = slots.size() - 1;
-        for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
-            if (slots[i] == key) return false;
-            if (slots[i] == 0) {
-                slots[i] = key;
-                ++size_;
-                return true;
-            }
-        }
-    }
-    void grow() {
-        std::vector<uint64_t> bigger(slots_.size() * 2, 0);
-        size_ = 0;
-        for (uint64_t k : slots_)
-            if (k) place(bigger, k);
-        slots_.swap(bigger);
-    }
-    std::vector<uint64_t> slots_;
-    size_t size_ = 0;
-};
 
 } // namespace
 
@@ -259,7 +228,7 @@ Outcome bestFirst(const GameRules& g, const Table& root,
         bytes ? std::min(storeFor(g.variant), bytes / PER_POSITION) : storeFor(g.variant);
     std::vector<Node> store;
     store.reserve(std::min<size_t>(capacity, 4096));
-    Keys met;
+    KeySet met;
     met.insert(key(root));
     store.push_back({root, 0, {}});
     // Highest value first; of equal values the older position.
