@@ -405,7 +405,7 @@ void TableRenderer::layOut(const Game& game) {
         if (pile->isStock()) drawStockMark(*pile);
         if (pile->showOutline() && !pile->isStock())
             drawPileOutline(pile->x(), pile->y(), scaledCardWidth_, scaledCardHeight_,
-                            pile->draggable());
+                            pile->draggable(), pile->highlighted && pile->count() == 0);
         const CoveredCards covered = coveredCardCount(*pile);
         const float fraction = pile->coveredFraction();
         for (int e = 0; e < pile->count(); ++e) {
@@ -680,7 +680,7 @@ void TableRenderer::trimCardImages(uint64_t frameStart) {
     }
 }
 
-void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool active) {
+void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool active, bool lit) {
     if (!backBuffer_) return;
     const double s = scale_;
     Rect outer;
@@ -699,7 +699,7 @@ void TableRenderer::drawPileOutline(int x, int y, int width, int height, bool ac
     if (!paintedElsewhere_) backBuffer_->ensureReady();
     addItem(
         {DrawItem::FILL, moved(outer), pack(active ? OUTLINE_ACTIVE_COLOR : OUTLINE_COLOR), 0, 0});
-    addItem({DrawItem::FILL, moved(inner), pack(TABLE_COLOR), 0, 0});
+    addItem({DrawItem::FILL, moved(inner), pack(lit ? OUTLINE_HINT_COLOR : TABLE_COLOR), 0, 0});
 }
 
 void TableRenderer::drawStockMark(const Pile& pile) {

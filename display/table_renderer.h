@@ -24,6 +24,8 @@ struct Rgb {
 constexpr Rgb TABLE_COLOR = {0, 127, 76};
 constexpr Rgb OUTLINE_COLOR = {179, 123, 25};
 constexpr Rgb OUTLINE_ACTIVE_COLOR = {220, 220, 220};
+// The inside of an empty pile a hint names.
+constexpr Rgb OUTLINE_HINT_COLOR = {255, 236, 150};
 
 class GameRenderer {
 public:
@@ -108,7 +110,7 @@ public:
 
     // The steps of a frame; called outside drawGame they draw at once.
     void drawCard(const Card& card, bool partial, bool horizontal, float fraction);
-    void drawPileOutline(int x, int y, int width, int height, bool active);
+    void drawPileOutline(int x, int y, int width, int height, bool active, bool lit = false);
     void drawStockMark(const Pile& pile);
     static CoveredCards coveredCardCount(const Pile& pile);
     // The pixels a card covers when drawn whole (lifted cards larger).

@@ -138,6 +138,9 @@ public:
     void setDealCount(int v) { dealCount_ = v; }
     bool showOutline() const { return showOutline_; }
     void setShowOutline(bool v) { showOutline_ = v; }
+    // An empty pile a hint names as the place a card goes: its outline is
+    // drawn lit.
+    bool highlighted = false;
     bool acceptsRuns() const { return acceptsRuns_; }
     void setAcceptsRuns(bool v) { acceptsRuns_ = v; }
     int angle() const { return angle_; }

@@ -208,6 +208,8 @@ void SolverWatch::highlight(const rules::Move& m) {
                 c->highlighted = true;
                 return;
             }
+        // No card to light: the empty pile itself.
+        pile->highlighted = true;
     };
     switch (m.kind) {
     case rules::STOCK_TURN:
@@ -236,6 +238,8 @@ void SolverWatch::clearHighlight() {
     // Only the cards of the game on show: they are the ones a hint lit.
     for (int i = 0; i < game->deck()->cardCount(); ++i)
         if (Card* c = game->deck()->cardAt(i); c->highlighted && !c->lifted) c->highlighted = false;
+    for (int p = 0; p < game->pileCount(); ++p)
+        game->pileAt(p)->highlighted = false;
     shell_.wake();
 }
 

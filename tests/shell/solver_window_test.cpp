@@ -123,12 +123,21 @@ TEST_F(SolverWindowTest, HintNamesTheWinningMoveAndMovesNothing) {
     const Card* king = game().pileAt(4)->cardAt(12);
     ASSERT_NE(king, nullptr);
     EXPECT_TRUE(king->highlighted);
+    // The column it goes to is empty: the pile itself lights up, and no
+    // other.
+    const int column = solverText().section(' ', -1).toInt();
+    ASSERT_GE(column, 2);
+    ASSERT_LE(column, 7);
+    for (int p = 0; p < game().pileCount(); ++p)
+        EXPECT_EQ(game().pileAt(p)->highlighted, p == 4 + column - 1) << "pile " << p;
     settle();
     EXPECT_TRUE(game().table() == before);
     EXPECT_EQ(game().moves(), 0);
     // A new table puts the light out.
     show(stuck(true));
     EXPECT_FALSE(king->highlighted);
+    for (int p = 0; p < game().pileCount(); ++p)
+        EXPECT_FALSE(game().pileAt(p)->highlighted) << "pile " << p;
 }
 
 TEST_F(SolverWindowTest, FinishPlaysTheLineToTheGameOverBox) {
