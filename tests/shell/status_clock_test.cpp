@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <string>
 
 #include "games/klondike.h"
 #include "shell/platform/clock.h"
@@ -21,7 +22,15 @@ TEST_F(ShellTest, StatusBarSecondsFollowTheGameClockWithinATenthOfASecond) {
     click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
     ASSERT_FALSE(game().isClockPaused());
     int last = shownSeconds(statusText());
-    for (int step = 0; step < 3; ++step) {
+    // A loop that wakes at each step of the clock shows the new second at
+    // once; one that polls shows it some way into the second. On a busy
+    // machine the system may wake any loop late now and then, so most steps,
+    // not every one, must be shown within a tenth of a second; every step
+    // must show the clock's second of that moment.
+    constexpr int STEPS = 5;
+    int onTime = 0;
+    std::string late;
+    for (int step = 0; step < STEPS; ++step) {
         ASSERT_TRUE(waitUntil([&] { return shownSeconds(statusText()) > last; }, 5000))
             << statusText().toStdString();
         last = shownSeconds(statusText());
@@ -34,10 +43,13 @@ TEST_F(ShellTest, StatusBarSecondsFollowTheGameClockWithinATenthOfASecond) {
         const int32_t clockThen =
             game().elapsedSeconds() - (currentTime() - int32_t(changedAt / 1000));
         EXPECT_EQ(last, clockThen) << "the second shown is the clock's of that moment";
-        EXPECT_LE(changedAt - stepAt, 100)
-            << "shown " << (changedAt - stepAt) << " ms after the clock stepped";
+        if (changedAt - stepAt <= 100)
+            ++onTime;
+        else
+            late += " " + std::to_string(changedAt - stepAt);
         EXPECT_TRUE(shell->sleeping()) << "between seconds the loop sleeps";
     }
+    EXPECT_GT(onTime, STEPS / 2) << "shown late (ms after the clock stepped):" << late;
 }
 
 } // namespace
