@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <functional>
 
 #include "host/catalogue.h"
 #include "host/statistics.h"
@@ -74,8 +75,9 @@ protected:
         EXPECT_NE(solverText(), CAN_BE_WON_TEXT);
         shell->wake();
     }
-    // Waits for the Game Over box, closes it and gives its caption.
-    QString gameOverCaption(int command) {
+    // Gives the command, runs meanwhile (before any event is handled), then
+    // waits for the Game Over box, closes it and gives its caption.
+    QString gameOverCaption(int command, const std::function<void()>& meanwhile = {}) {
         QString caption;
         whenDialogOpens(
             [&](QWidget* dialog) {
@@ -84,6 +86,7 @@ protected:
             },
             20000);
         shell->dispatchCommand(command);
+        if (meanwhile) meanwhile();
         EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
         reactivate();
         settle();
@@ -152,20 +155,11 @@ TEST_F(SolverWindowTest, FinishWaitsForTheSearchThenPlays) {
     startShell();
     show(wonInOne());
     ASSERT_EQ(solverText(), CHECKING_TEXT);
-    QString caption;
-    whenDialogOpens(
-        [&](QWidget* dialog) {
-            caption = dialog->windowTitle();
-            dialog->close();
-        },
-        20000);
-    shell->dispatchCommand(CMD_FINISH);
-    // No event has been handled since the table was shown: no answer yet.
-    EXPECT_TRUE(shell->solverWatch()->finishWaiting());
-    EXPECT_EQ(game().moves(), 0);
-    EXPECT_TRUE(waitUntil([&] { return !caption.isEmpty(); }, 20000));
-    reactivate();
-    settle();
+    const QString caption = gameOverCaption(CMD_FINISH, [&] {
+        // No event has been handled since the table was shown: no answer yet.
+        EXPECT_TRUE(shell->solverWatch()->finishWaiting());
+        EXPECT_EQ(game().moves(), 0);
+    });
     EXPECT_EQ(caption, " Game Over ( Klondike Draw 3 )");
 }
 
