@@ -15,14 +15,14 @@
 #include "host/game_host.h"
 #include "host/input_router.h"
 #include "shell/platform/translation.h"
-#include "shell/shell.h"
+#include "shell/shell_link.h"
 #include "shell/table_access.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <cmath>
 
-TableView::TableView(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+TableView::TableView(ShellLink& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName("table");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -261,7 +261,7 @@ void TableView::mouseMoveEvent(QMouseEvent* event) {
     shell_.wake();
 }
 
-MainWindow::MainWindow(Shell& shell) : shell_(shell) {
+MainWindow::MainWindow(ShellLink& shell) : shell_(shell) {
     setObjectName("mainWindow");
     setWindowTitle(uiText("Window", WINDOW_TITLE));
     table_ = new TableView(shell, this);

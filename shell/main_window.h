@@ -13,7 +13,7 @@
 #include "display/raster.h"
 
 class QLabel;
-class Shell;
+class ShellLink;
 
 constexpr const char* WINDOW_TITLE = "Brindlewood for Windows";
 constexpr int CLIENT_WIDTH = 640;
@@ -28,7 +28,7 @@ constexpr int CLIENT_HEIGHT = 480;
 class TableView : public QWidget {
     Q_OBJECT
 public:
-    TableView(Shell& shell, QWidget* parent);
+    TableView(ShellLink& shell, QWidget* parent);
     // The picture shown: the last frame laid out and the focus ring, painted
     // whole into a new image of the area's device size.
     QImage frame() const;
@@ -78,7 +78,7 @@ private:
     // is the table's top-left corner).
     void paintRects(Raster& target, const std::vector<Rect>& rects) const;
 
-    Shell& shell_;
+    ShellLink& shell_;
     Rect ring_;
     Rect target_;
     QRegion pending_;
@@ -90,7 +90,7 @@ private:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Shell& shell);
+    explicit MainWindow(ShellLink& shell);
 
     TableView* table() const { return table_; }
     QLabel* statusText() const { return status_; }
@@ -102,7 +102,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    Shell& shell_;
+    ShellLink& shell_;
     TableView* table_;
     QLabel* status_;
     QLabel* solver_;

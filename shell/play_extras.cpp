@@ -12,7 +12,7 @@
 #include "host/game_host.h"
 #include "shell/history_window.h"
 #include "shell/main_window.h"
-#include "shell/shell.h"
+#include "shell/shell_link.h"
 #include "shell/solver_watch.h"
 #include "solver/worker.h"
 
@@ -28,8 +28,8 @@ solver::Budget defaultWalkBudget() {
 }
 } // namespace
 
-PlayExtras::PlayExtras(Shell& shell)
-    : QObject(&shell), shell_(shell), poll_(new QTimer(this)), budget_(defaultWalkBudget()) {
+PlayExtras::PlayExtras(ShellLink& shell, QObject* parent)
+    : QObject(parent), shell_(shell), poll_(new QTimer(this)), budget_(defaultWalkBudget()) {
     poll_->setInterval(30);
     connect(poll_, &QTimer::timeout, this, &PlayExtras::poll);
 }

@@ -16,7 +16,7 @@
 class QAction;
 class QMenu;
 class QTimer;
-class Shell;
+class ShellLink;
 class HistoryWindow;
 namespace solver {
 class Worker;
@@ -29,7 +29,8 @@ constexpr int CMD_HISTORY = 175;
 class PlayExtras : public QObject {
     Q_OBJECT
 public:
-    explicit PlayExtras(Shell& shell);
+    // The shell's link, and the object that owns the extras.
+    PlayExtras(ShellLink& shell, QObject* parent);
     ~PlayExtras() override;
 
     // Whether Where Did It Go Wrong? can be asked now: the field says the
@@ -56,7 +57,7 @@ private:
     void askNext();
     void walkEnded();
 
-    Shell& shell_;
+    ShellLink& shell_;
     std::unique_ptr<solver::Worker> worker_;
     std::unique_ptr<LossWalk> walk_;
     QTimer* poll_;

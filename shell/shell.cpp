@@ -329,7 +329,7 @@ bool Shell::start() {
     GameHost::setUi(ui_.get());
     SceneSwitcher::instance().start(&GameHost::instance());
     noteRefusedSettings();
-    solverWatch_ = new SolverWatch(*this, window_->solverText());
+    solverWatch_ = new SolverWatch(*this, window_->solverText(), this);
     buildMenu();
     refreshUndoItem();
     RenderHost::instance().renderer()->setShowCounts(GameHost::instance().showCounts());
@@ -733,7 +733,7 @@ void Shell::buildMenu() {
     action(CMD_WINNABLE_ONLY)->setChecked(GameHost::instance().winnableOnly());
     // Looking back at the game: where a deal was lost, the stock's counts,
     // the history of deals.
-    playExtras_ = new PlayExtras(*this);
+    playExtras_ = new PlayExtras(*this, this);
     playMenu_->addSeparator();
     addCommand(playMenu_, CMD_WHERE_WRONG, "",
                std::make_unique<CallCommand>([this] { playExtras_->traceLoss(); }));

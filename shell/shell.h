@@ -24,6 +24,7 @@
 
 #include "shell/command_table.h"
 #include "shell/frame_clock.h"
+#include "shell/shell_link.h"
 
 class QAction;
 class QMenu;
@@ -70,7 +71,7 @@ constexpr int NOT_STORING_MESSAGE_MS = 15000;
 // at the latest.
 constexpr int FIRST_PAINT_WAIT_MS = 500;
 
-class Shell : public QObject {
+class Shell : public QObject, public ShellLink {
     Q_OBJECT
 public:
     explicit Shell(ShellOptions options = {});
@@ -98,21 +99,21 @@ public:
     // Speaks a new answer of the solver's field (once per answer).
     void announceSolverAnswer();
     // Input or another change arrived: run frames again.
-    void wake();
+    void wake() override;
     // The table area took a new size: the next frame is drawn whole.
-    void tableAreaChanged();
+    void tableAreaChanged() override;
     // The table view painted a frame. The first one releases the work held
     // back until the table is on screen (the larger atlas, the solver's
     // first search).
-    void tablePainted();
+    void tablePainted() override;
     bool sleeping() const;
     // The window was activated, deactivated, minimised or restored.
-    void activationChanged();
+    void activationChanged() override;
 
     // Menu.
     void buildMenu();
-    bool dispatchCommand(int id);
-    void refreshUndoItem();
+    bool dispatchCommand(int id) override;
+    void refreshUndoItem() override;
     // Starts the store timer when the host has a change to store; whether
     // it is running.
     void armSave();
@@ -121,20 +122,20 @@ public:
     // read and nothing is stored (it says so once).
     bool notStoringShown() const { return notStoringShown_; }
     // Exit, closing the window and stop signals end the loop.
-    void requestQuit();
+    void requestQuit() override;
     bool quitRequested() const { return quitRequested_; }
 
-    MainWindow* window() const { return window_.get(); }
+    MainWindow* window() const override { return window_.get(); }
     SettingsStore* settingsStore() const { return store_.get(); }
     DesktopUi* ui() const { return ui_.get(); }
     QMenu* gameMenu() const { return gameMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     QMenu* playMenu() const { return playMenu_; }
-    SolverWatch* solverWatch() const { return solverWatch_; }
+    SolverWatch* solverWatch() const override { return solverWatch_; }
     PlayExtras* playExtras() const { return playExtras_; }
     HistoryFile* historyFile() const { return history_.get(); }
-    QAction* action(int id) const;
-    bool windowActive() const { return windowActive_; }
+    QAction* action(int id) const override;
+    bool windowActive() const override { return windowActive_; }
     const FrameClock& frameClock() const { return frameClock_; }
     int framesDrawn() const { return framesDrawn_; }
     int tablesDrawn() const { return tablesDrawn_; }

@@ -12,7 +12,7 @@
 #include "engine/game.h"
 #include "engine/pile.h"
 #include "host/game_host.h"
-#include "shell/shell.h"
+#include "shell/shell_link.h"
 #include "solver/describe.h"
 #include "solver/hint.h"
 #include "solver/worker.h"
@@ -43,8 +43,8 @@ void returnFreedMemory() {
 
 } // namespace
 
-SolverWatch::SolverWatch(Shell& shell, QLabel* field)
-    : QObject(&shell), shell_(shell), field_(field),
+SolverWatch::SolverWatch(ShellLink& shell, QLabel* field, QObject* parent)
+    : QObject(parent), shell_(shell), field_(field),
       worker_(std::make_unique<solver::Worker>(&returnFreedMemory)), poll_(new QTimer(this)),
       messageTimer_(new QTimer(this)), stages_(defaultStages()) {
     poll_->setInterval(50);

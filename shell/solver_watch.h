@@ -31,7 +31,7 @@
 
 class QLabel;
 class QTimer;
-class Shell;
+class ShellLink;
 namespace solver {
 class Worker;
 }
@@ -76,7 +76,8 @@ constexpr int MESSAGE_MS = 6000;
 class SolverWatch : public QObject {
     Q_OBJECT
 public:
-    SolverWatch(Shell& shell, QLabel* field);
+    // The shell's link, the field it writes to, and the object that owns it.
+    SolverWatch(ShellLink& shell, QLabel* field, QObject* parent);
     ~SolverWatch() override;
 
     // Looks at the game on show; when its table changed (and nothing is
@@ -145,7 +146,7 @@ private:
     void highlight(const rules::Move& m);
     void clearHighlight();
 
-    Shell& shell_;
+    ShellLink& shell_;
     QLabel* field_;
     std::unique_ptr<solver::Worker> worker_;
     QTimer* poll_;

@@ -19,7 +19,7 @@
 #include "host/keyboard_focus.h"
 #include "host/table_text.h"
 #include "shell/command_table.h"
-#include "shell/shell.h"
+#include "shell/shell_link.h"
 
 namespace {
 
@@ -478,7 +478,7 @@ void installTableAccessibility() {
     QAccessible::installFactory(announcerFactory);
 }
 
-bool handleTableKey(Shell& shell, QWidget& table, const QKeyEvent& event) {
+bool handleTableKey(ShellLink& shell, QWidget& table, const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     if (event.key() == Qt::Key_Z && mods == Qt::ControlModifier) {
         if (!event.isAutoRepeat() && GameHost::instance().canUndo())

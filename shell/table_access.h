@@ -19,11 +19,11 @@
 
 class QKeyEvent;
 class QWidget;
-class Shell;
+class ShellLink;
 
 // Handles a key pressed on the table view; false when the key is not one of
 // the table's.
-bool handleTableKey(Shell& shell, QWidget& table, const QKeyEvent& event);
+bool handleTableKey(ShellLink& shell, QWidget& table, const QKeyEvent& event);
 
 // Makes the accessible interfaces of the table view known to Qt. Called
 // before the window is built; calling it again changes nothing.
