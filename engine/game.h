@@ -22,14 +22,6 @@ enum DealMode : int32_t { DEAL_RANDOM = 0, DEAL_SAME = 1, DEAL_NUMBER = 2 };
 
 constexpr int UNDO_LIMIT = 20;
 
-// Which cards a game's table holds in play, as the game declares it for the
-// check of a table read back from a saved game.
-enum SavedDeck : int32_t {
-    SAVED_DECK_UNCHECKED = 0, // no check (a game that declares nothing)
-    SAVED_DECK_WHOLE = 1,     // every card of the deck, each exactly once
-    SAVED_DECK_PART = 2,      // cards of the deck, none more often than the deck has it
-};
-
 // Where the game clock reads whole seconds. The system's source counts the
 // seconds of the monotonic clock, so a change of the wall clock changes no
 // playing time. Tests replace it; resetTimeSource brings back the system's.
@@ -43,6 +35,11 @@ int millisecondsToNextClockSecond();
 
 class Game : public PileOwner {
 public:
+    // The game of a declaration, built from it: the card size, the deck, and
+    // each declared pile drawn where and as the declaration's view says, of
+    // the kind its rule gives.
+    explicit Game(const rules::GameRules& g);
+    // A game without piles, for tests that build their own (makePile).
     Game();
     virtual ~Game();
     Game(const Game&) = delete;
@@ -51,10 +48,12 @@ public:
     // Won as the rules layer declares it (a game without a declaration says
     // for itself).
     virtual bool isWon();
-    virtual void onPress(int x, int y);
-    virtual void onRelease(int x, int y);
-    virtual void onDrag(int x, int y);
-    virtual void undo();
+    // Pointer input. In a pair game (the declaration's maxSelected) a press
+    // selects a free card, and a selection adding up to 13 is removed.
+    void onPress(int x, int y);
+    void onRelease(int x, int y);
+    void onDrag(int x, int y);
+    void undo();
     // Makes the last undone move again, with its automatic chain. Any new
     // move forgets what could be redone.
     void redo();
@@ -62,22 +61,26 @@ public:
     // Makes a player's action given in the rules layer's terms (a card move,
     // a stock click, a removal) as the pointer would, when the game allows
     // it; true when it did. Redo, keyboard play and solvers use it.
-    virtual bool playAction(const rules::Move& action);
+    bool playAction(const rules::Move& action);
     int redoSize() const { return int(redo_.size()); }
     // The action redo would make, or null.
     const rules::Move* redoAction() const { return redo_.empty() ? nullptr : &redo_.back(); }
-    virtual void newDeal(int mode, uint32_t dealNumber);
+    void newDeal(int mode, uint32_t dealNumber);
     // The automatic move that follows a finished move: the rules layer's.
     std::unique_ptr<MoveRecord> nextAutoMove();
     // The declaration's bookkeeping after a card has moved (Duchess's
     // opening, Strategy's phase), taken into the variant's state.
     virtual void afterMove();
-    virtual int32_t extraState() const { return 0; }
-    virtual void setExtraState(int32_t) {}
+    // The variant state the declaration keeps (base rank, opened, phase) as
+    // one number, and set back from one; a card move's undo restores it.
+    virtual int32_t extraState() const;
+    virtual void setExtraState(int32_t value);
     virtual void afterDeal() {}
-    virtual void saveExtra(SaveWriter&) const {}
-    virtual void loadExtra(SaveReader&) {}
-    virtual void setLifted(bool flag);
+    // The saved game's bytes of variant state after the piles, as the
+    // declaration gives them (SavedForm), and their reading back.
+    virtual void saveExtra(SaveWriter& w) const;
+    virtual void loadExtra(SaveReader& r);
+    void setLifted(bool flag);
 
     // The game's declaration: its rules on the compact table, how it is
     // dealt, what its piles are called. Every game has one; the piles are
@@ -104,24 +107,31 @@ public:
     // A click on stock pile p: the rules layer's stock move when the click
     // changes the table, recorded with its exact undo; false when it does not.
     bool clickStock(int p);
-    // Variants with state of their own put it into the compact table and
-    // take it back from one.
-    virtual void writeTableState(rules::Table&) const {}
-    virtual void readTableState(const rules::Table&) {}
 
     // Whether the game leaves empty places in its piles (cards removed in
     // pairs). A saved table with empty places is unreadable for every other
     // game, since moves and layouts there count on every entry holding a card.
-    virtual bool keepsEmptyPlaces() const { return false; }
+    virtual bool keepsEmptyPlaces() const { return selectsPairs(); }
 
-    // Whether the table on the piles is one this game can have in play: the
-    // cards its deck is made of, no pile over its capacity, the faces, build
-    // order and fixed bottom cards its piles declare, each pile's saved
-    // state in range, and whatever the variant adds (savedTableFits). Always
-    // true for a game that declares no saved deck. The saved-game reader
-    // refuses a table that fails it.
+    // Whether the table on the piles is one this game can have in play, as
+    // its declaration's SavedForm says: the cards its deck is made of, no
+    // pile over its capacity, the faces, build order and fixed bottom cards
+    // of its piles, each pile's saved state in range, and the game's own
+    // conditions. Always true for a declaration that names no saved deck.
+    // The saved-game reader refuses a table that fails it.
     bool tableFits() const;
-    int savedDeck() const { return savedDeck_; }
+    int savedDeck() const {
+        return rules_ ? int(rules_->saved.deck) : int(rules::SAVED_DECK_UNCHECKED);
+    }
+
+    // Pair games: the cards selected so far, as pile and entry.
+    bool selectsPairs() const { return rules_ && rules_->maxSelected > 0; }
+    int maxSelected() const { return rules_ && rules_->maxSelected > 1 ? rules_->maxSelected : 1; }
+    int selectedCount() const { return selectedCount_; }
+    int selectedEntry(int i) const { return selectedEntries_[size_t(i)]; }
+    int selectedPile(int i) const { return selectedPiles_[size_t(i)]; }
+    void setSelectedCount(int n) { selectedCount_ = n; }
+    bool selectionSumIs13() const;
 
     void addPile(Pile* pile);
     // The size of this game's cards in playfield units; every pile of the
@@ -199,12 +209,6 @@ public:
     void startPlayerMove(Pile* from, int index, Pile* to);
 
 protected:
-    // Takes the game's declaration and builds its view from it: the card
-    // size, the deck, and each declared pile drawn where and as the
-    // declaration's view says, of the kind its rule gives.
-    void buildFromDeclaration(const rules::GameRules& g);
-    // Pile p as the kind of pile the declaration made it.
-    template <class P> P* pileAs(int p) const { return dynamic_cast<P*>(pileAt(p)); }
     // Ownership helpers for piles built by hand (tests).
     template <class P, class... Args> P* makePile(Args&&... args) {
         auto pile = std::make_unique<P>(std::forward<Args>(args)...);
@@ -213,16 +217,6 @@ protected:
         addPile(raw);
         return raw;
     }
-    // The declaration for tableFits: the variant's constructor names its deck
-    // rule and sets the faces and build order on its piles.
-    void declareSavedDeck(int rule) { savedDeck_ = rule; }
-    // Conditions of the variant's own beyond the shared ones, checked after
-    // its loadExtra.
-    virtual bool savedTableFits() const { return true; }
-    // How often each card (suit x 13 + rank - 1) is in the deck, as every
-    // shuffle makes it up, and how often it lies on the table.
-    std::vector<int> deckMakeUp() const;
-    std::vector<int> tableMakeUp() const;
     void clearHistory() {
         history_.clear();
         redo_.clear();
@@ -244,6 +238,24 @@ protected:
     int pickedIndex_ = 0;
 
 private:
+    void buildFromDeclaration(const rules::GameRules& g);
+    // The variant state into a compact table, and taken back from one (only
+    // what the declaration keeps).
+    void writeTableState(rules::Table& t) const;
+    void readTableState(const rules::Table& t);
+    void applyState(int baseRank, int opened, int phase);
+    // How often each card (suit x 13 + rank - 1) is in the deck, as every
+    // shuffle makes it up, and how often it lies on the table.
+    std::vector<int> deckMakeUp() const;
+    std::vector<int> tableMakeUp() const;
+    // Pair games (engine/pair_game.cpp): a press, the selected cards
+    // removed as one move, a removal given as an action.
+    void pairPress(int x, int y);
+    void removeSelection();
+    bool playRemoval(const rules::Move& action);
+    void liftSelection(bool flag);
+    void growSelection(int n);
+
     std::vector<std::unique_ptr<Pile>> ownedPiles_;
     std::unique_ptr<Deck> deck_;
     std::vector<Pile*> piles_;
@@ -257,7 +269,10 @@ private:
     int32_t clockStart_ = 0;
     int32_t clockAccumulated_ = 0;
     Card* highlightedCard_ = nullptr;
-    int savedDeck_ = SAVED_DECK_UNCHECKED;
+    uint8_t baseRank_ = 0, opened_ = 0, phase_ = 0;
+    int selectedCount_ = 0;
+    std::vector<int> selectedEntries_;
+    std::vector<int> selectedPiles_;
     int cardWidth_ = DEFAULT_CARD_WIDTH;
     int cardHeight_ = DEFAULT_CARD_HEIGHT;
     DealSource dealSource_ = nullptr;

@@ -24,15 +24,6 @@ public:
 
 enum FanDirection : int32_t { FAN_UP = 0, FAN_RIGHT = 1, FAN_DOWN = 2, FAN_LEFT = 3 };
 
-// The faces a pile's cards can show in play, as a game declares them for the
-// check of a table read back from a saved game (Game::tableFits).
-enum PileFaces : int32_t {
-    FACES_ANY = 0,   // the game does not fix them
-    FACES_UP = 1,    // every card face up
-    FACES_DOWN = 2,  // every card face down
-    FACES_UNDER = 3, // face-down cards only under face-up ones, the top card face up
-};
-
 class PileLayout {
 public:
     virtual ~PileLayout() = default;
@@ -104,20 +95,6 @@ public:
     int count() const { return int(entries_.size()); }
     bool isEmpty() const;
 
-    // What a saved table may hold on this pile, as the game declares it:
-    // the faces, whether its cards lie in the order its rule builds them
-    // (bottom card on the empty pile, each further card onto the one below),
-    // and a card it always starts with.
-    int savedFaces() const { return savedFaces_; }
-    void setSavedFaces(int faces) { savedFaces_ = faces; }
-    bool builtByRule() const { return builtByRule_; }
-    void setBuiltByRule(bool v) { builtByRule_ = v; }
-    const Card* fixedBottom() const { return hasFixedBottom_ ? &fixedBottom_ : nullptr; }
-    void setFixedBottom(const Card& card) {
-        fixedBottom_ = card;
-        hasFixedBottom_ = true;
-    }
-
     // The size of this pile's cards, set by the game that holds the pile.
     int cardWidth() const { return cardWidth_; }
     int cardHeight() const { return cardHeight_; }
@@ -167,10 +144,6 @@ protected:
     bool showOutline_ = false;
     std::unique_ptr<PileLayout> layout_;
     int angle_ = 0;
-    int savedFaces_ = FACES_ANY;
-    bool builtByRule_ = false;
-    bool hasFixedBottom_ = false;
-    Card fixedBottom_;
     int cardWidth_ = DEFAULT_CARD_WIDTH;
     int cardHeight_ = DEFAULT_CARD_HEIGHT;
 
@@ -196,14 +169,3 @@ public:
     bool isStock() const override { return false; }
     float coveredFraction() const override;
 };
-
-// Declares the saved-table faces and build order of one pile or of a row of
-// piles (see Pile::setSavedFaces).
-inline void setSavedShape(Pile* pile, int faces, bool built = false) {
-    pile->setSavedFaces(faces);
-    pile->setBuiltByRule(built);
-}
-template <class Piles> void setSavedShapes(const Piles& piles, int faces, bool built = false) {
-    for (Pile* p : piles)
-        setSavedShape(p, faces, built);
-}

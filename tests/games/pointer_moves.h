@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "engine/stock.h"
 #include "rules/rules.h"
 
@@ -100,7 +99,7 @@ inline std::optional<Point> stockPoint(const Game& game, int p) {
 
 // A point where a pair game's click selects entry index of pile p.
 inline std::optional<Point> selectPoint(Game& game, int p, int index) {
-    auto* pairs = dynamic_cast<PairGame*>(&game);
+    Game* pairs = game.selectsPairs() ? &game : nullptr;
     Pile* pile = game.pileAt(p);
     const Card* c = pile->cardAt(index);
     if (!pairs || !c) return std::nullopt;
@@ -212,7 +211,7 @@ public:
             tryGesture(out, m, [at](Game& g) { click(g, *at); });
         }
         restore();
-        if (dynamic_cast<PairGame*>(&game_))
+        if (game_.selectsPairs())
             explorePairs(out);
         else
             exploreCards(out);
