@@ -39,8 +39,6 @@ public:
     // each declared pile drawn where and as the declaration's view says, of
     // the kind its rule gives.
     explicit Game(const rules::GameRules& g);
-    // A game without piles, for tests that build their own (makePile).
-    Game();
     virtual ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -86,9 +84,6 @@ public:
     // dealt, what its piles are called. Every game has one; the piles are
     // the view of the declared piles, in the same order.
     const rules::GameRules* rules() const override { return rules_; }
-    void setRules(const rules::GameRules* r) { rules_ = r; }
-    // The declared rule of pile p with the flags the current table gives it.
-    rules::PileRule pileRule(int p) const override;
     // The compact table of the current position: every pile's entries and
     // the variant state.
     rules::Table table() const;
@@ -99,11 +94,6 @@ public:
     // deck, a byte that is no card, an empty place where the game keeps
     // none) changes nothing and gives false.
     bool setTable(const rules::Table& t);
-    // Shows a table the rules layer made from the current one (same piles,
-    // the same cards): each card keeps its card object, so a card that stays
-    // where it lay does not move, and every pile that changed is laid out at
-    // once. The history and the selection stay.
-    void showTable(const rules::Table& t);
     // A click on stock pile p: the rules layer's stock move when the click
     // changes the table, recorded with its exact undo; false when it does not.
     bool clickStock(int p);
@@ -113,32 +103,21 @@ public:
     // game, since moves and layouts there count on every entry holding a card.
     virtual bool keepsEmptyPlaces() const { return selectsPairs(); }
 
-    // Whether the table on the piles is one this game can have in play, as
-    // its declaration's SavedForm says: the cards its deck is made of, no
-    // pile over its capacity, the faces, build order and fixed bottom cards
-    // of its piles, each pile's saved state in range, and the game's own
-    // conditions. Always true for a declaration that names no saved deck.
-    // The saved-game reader refuses a table that fails it.
-    bool tableFits() const;
     int savedDeck() const {
         return rules_ ? int(rules_->saved.deck) : int(rules::SAVED_DECK_UNCHECKED);
     }
 
     // Pair games: the cards selected so far, as pile and entry.
     bool selectsPairs() const { return rules_ && rules_->maxSelected > 0; }
-    int maxSelected() const { return rules_ && rules_->maxSelected > 1 ? rules_->maxSelected : 1; }
     int selectedCount() const { return selectedCount_; }
     int selectedEntry(int i) const { return selectedEntries_[size_t(i)]; }
     int selectedPile(int i) const { return selectedPiles_[size_t(i)]; }
-    void setSelectedCount(int n) { selectedCount_ = n; }
-    bool selectionSumIs13() const;
 
     void addPile(Pile* pile);
-    // The size of this game's cards in playfield units; every pile of the
-    // game takes it over.
+    // The size of this game's cards in playfield units (the declaration's
+    // view); every pile of the game takes it over.
     int cardWidth() const { return cardWidth_; }
     int cardHeight() const { return cardHeight_; }
-    void setCardSize(int width, int height);
     // Where random deals take their numbers: by default the game's own
     // source, so that a second game (a solver copy, a deal filter, a tool)
     // never draws from the player's. The host hands the game it shows
@@ -146,11 +125,9 @@ public:
     using DealSource = int32_t (*)();
     void setDealSource(DealSource source) { dealSource_ = source; }
     void seedOwnDeals(uint32_t seed) { ownRandom_.seed(seed); }
-    int32_t nextDealNumber();
     Pile* pileAt(int i) const { return piles_[size_t(i)]; }
     int pileCount() const { return int(piles_.size()); }
     int indexOfPile(const Pile* pile) const;
-    void setDeck(std::unique_ptr<Deck> deck) { deck_ = std::move(deck); }
     Deck* deck() const { return deck_.get(); }
     // Whether a pick takes the run above the card, as the declaration says.
     bool runPicking() const { return rules_ && rules_->runPicking; }
@@ -209,6 +186,12 @@ public:
     void startPlayerMove(Pile* from, int index, Pile* to);
 
 protected:
+    // A game without piles, for tests that build their own: its
+    // declaration, deck, card size and piles are set by hand.
+    Game();
+    void setRules(const rules::GameRules* r) { rules_ = r; }
+    void setDeck(std::unique_ptr<Deck> deck) { deck_ = std::move(deck); }
+    void setCardSize(int width, int height);
     // Ownership helpers for piles built by hand (tests).
     template <class P, class... Args> P* makePile(Args&&... args) {
         auto pile = std::make_unique<P>(std::forward<Args>(args)...);
@@ -238,7 +221,29 @@ protected:
     int pickedIndex_ = 0;
 
 private:
+    // The records change the table of the game they belong to.
+    friend class TableMove;
+    friend class PairRemoveMove;
+
     void buildFromDeclaration(const rules::GameRules& g);
+    // The declared rule of pile p with the flags the current table gives it.
+    rules::PileRule pileRule(int p) const override;
+    // Shows a table the rules layer made from the current one (same piles,
+    // the same cards): each card keeps its card object, so a card that stays
+    // where it lay does not move, and every pile that changed is laid out at
+    // once. The history and the selection stay.
+    void showTable(const rules::Table& t);
+    // Whether the table on the piles is one this game can have in play, as
+    // its declaration's SavedForm says: the cards its deck is made of, no
+    // pile over its capacity, the faces, build order and fixed bottom cards
+    // of its piles, each pile's saved state in range, and the game's own
+    // conditions. Always true for a declaration that names no saved deck.
+    // The saved-game reader refuses a table that fails it.
+    bool tableFits() const;
+    int32_t nextDealNumber();
+    int maxSelected() const { return rules_ && rules_->maxSelected > 1 ? rules_->maxSelected : 1; }
+    void setSelectedCount(int n) { selectedCount_ = n; }
+    bool selectionSumIs13() const;
     // The variant state into a compact table, and taken back from one (only
     // what the declaration keeps).
     void writeTableState(rules::Table& t) const;

@@ -10,7 +10,7 @@
 
 #include "rules/rules.h"
 
-class Card;
+struct Card;
 class Game;
 class Pile;
 

@@ -70,9 +70,9 @@ public:
     // can reach.
     virtual bool savedStateFits() const { return true; }
 
-    // The pile's place in its game's list (and in the game's declaration).
+    // The pile's place in its game's list (and in the game's declaration),
+    // set when the game takes it.
     int index() const { return index_; }
-    void setIndex(int i) { index_ = i; }
     // The pile's rule as the game declares it, with the flags the current
     // table gives it.
     rules::PileRule rule() const;
@@ -131,9 +131,11 @@ public:
     bool highlighted = false;
     int angle() const { return angle_; }
     void setAngle(int v) { angle_ = v; }
-    void setLayout(std::unique_ptr<PileLayout> layout) { layout_ = std::move(layout); }
 
 protected:
+    friend class Game;
+    void setIndex(int i) { index_ = i; }
+
     PileOwner* owner_;
     int index_ = -1;
     int x_, y_;
