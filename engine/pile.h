@@ -24,24 +24,15 @@ public:
 
 enum FanDirection : int32_t { FAN_UP = 0, FAN_RIGHT = 1, FAN_DOWN = 2, FAN_LEFT = 3 };
 
-class PileLayout {
-public:
-    virtual ~PileLayout() = default;
-    virtual void place(Pile& pile, bool immediate) = 0;
-
+// How a pile lays its cards out: fanned from its origin, each card the
+// pile's step (after a face-up or a face-down card) beyond the one below.
+struct FanLayout {
+    // Sets each card's target; immediate puts it there at once.
+    static void place(Pile& pile, bool immediate);
     // Moves every card of the pile the fraction t of the way from home to
     // target (no face rules), and records the drawn positions as home.
     static void interpolate(Pile& pile, float t);
     static void settle(Pile& pile);
-};
-
-class FanLayout : public PileLayout {
-public:
-    FanLayout(int x, int y) : x_(x), y_(y) {}
-    void place(Pile& pile, bool immediate) override;
-
-private:
-    int x_, y_;
 };
 
 class Pile {
@@ -85,7 +76,7 @@ public:
     int capacity() const;
 
     void afterDeal() { layout(true); }
-    void layout(bool immediate) { layout_->place(*this, immediate); }
+    void layout(bool immediate) { FanLayout::place(*this, immediate); }
     void animate(float t);
     void settle();
     Card* cardAt(int i) const { return entries_[size_t(i)]; }
@@ -144,7 +135,6 @@ protected:
     int faceDownOffset_ = 0;
     int fanDirection_ = FAN_UP;
     bool showOutline_ = false;
-    std::unique_ptr<PileLayout> layout_;
     int angle_ = 0;
     int cardWidth_ = DEFAULT_CARD_WIDTH;
     int cardHeight_ = DEFAULT_CARD_HEIGHT;
