@@ -113,7 +113,6 @@ public:
     int selectedEntry(int i) const { return selectedEntries_[size_t(i)]; }
     int selectedPile(int i) const { return selectedPiles_[size_t(i)]; }
 
-    void addPile(Pile* pile);
     // The size of this game's cards in playfield units (the declaration's
     // view); every pile of the game takes it over.
     int cardWidth() const { return cardWidth_; }
@@ -226,6 +225,8 @@ private:
     friend class PairRemoveMove;
 
     void buildFromDeclaration(const rules::GameRules& g);
+    // Takes a pile into the list, with the game's card size.
+    void addPile(Pile* pile);
     // The declared rule of pile p with the flags the current table gives it.
     rules::PileRule pileRule(int p) const override;
     // Shows a table the rules layer made from the current one (same piles,

@@ -99,10 +99,9 @@ inline std::optional<Point> stockPoint(const Game& game, int p) {
 
 // A point where a pair game's click selects entry index of pile p.
 inline std::optional<Point> selectPoint(Game& game, int p, int index) {
-    Game* pairs = game.selectsPairs() ? &game : nullptr;
     Pile* pile = game.pileAt(p);
     const Card* c = pile->cardAt(index);
-    if (!pairs || !c) return std::nullopt;
+    if (!game.selectsPairs() || !c) return std::nullopt;
     const rules::Table t = game.table();
     std::optional<Point> found;
     forEachPoint(c->homeX, c->homeY, pile->cardWidth(), pile->cardHeight(), [&](int x, int y) {

@@ -52,8 +52,7 @@ struct Table {
 // Clicks on the centre of every card a pair-removal game could take, in a
 // random order, until one removes cards or turns the stock.
 bool clickSomePair(Game& game, std::mt19937& random) {
-    Game* pairs = game.selectsPairs() ? &game : nullptr;
-    if (!pairs) return false;
+    if (!game.selectsPairs()) return false;
     std::vector<std::pair<int, int>> free;
     for (int p = 0; p < game.pileCount(); ++p)
         for (int i = 0; i < game.pileAt(p)->count(); ++i)
