@@ -103,6 +103,7 @@ public:
     // game, since moves and layouts there count on every entry holding a card.
     virtual bool keepsEmptyPlaces() const { return selectsPairs(); }
 
+    // The deck rule a saved table is checked against (rules::SavedDeck).
     int savedDeck() const {
         return rules_ ? int(rules_->saved.deck) : int(rules::SAVED_DECK_UNCHECKED);
     }
