@@ -12,8 +12,8 @@
 #include "display/table_renderer.h"
 #include "engine/game.h"
 #include "engine/stock.h"
-#include "games/klondike.h"
 #include "host/catalogue.h"
+#include "tests/games/named_piles.h"
 
 namespace bench {
 
@@ -67,7 +67,7 @@ inline Card* findCard(Game& game, int suit, int rank) {
 // from the king down to the ace, except that the ace of spades lies on the
 // waste. Playing it to a foundation lets safe play send the other 51 cards
 // up one after another in a single chain.
-inline void setUpAutoPlayChain(KlondikeGame& game) {
+inline void setUpAutoPlayChain(Game& game) {
     game.newDeal(DEAL_NUMBER, 1);
     for (int i = 0; i < game.pileCount(); ++i)
         game.pileAt(i)->clear();
@@ -77,9 +77,9 @@ inline void setUpAutoPlayChain(KlondikeGame& game) {
             c->faceDown = false;
             c->lifted = c->highlighted = false;
             if (suit == SPADES && rank == ACE)
-                game.drawWaste()->addCard(c);
+                named::drawWaste(game)->addCard(c);
             else
-                game.tableau(suit)->addCard(c);
+                named::tableau(game, suit)->addCard(c);
         }
     for (int i = 0; i < game.pileCount(); ++i)
         game.pileAt(i)->layout(true);
@@ -88,16 +88,16 @@ inline void setUpAutoPlayChain(KlondikeGame& game) {
 // Klondike turning three, some way into a game: three turns of the stock and
 // a run of three cards lifted off the last column and dragged over the
 // middle of the table.
-inline void setUpKlondikeMidGame(KlondikeGame& game) {
+inline void setUpKlondikeMidGame(Game& game) {
     game.newDeal(DEAL_NUMBER, 7);
     for (int i = 0; i < 3; ++i) {
-        game.clickStock(game.indexOfPile(game.stock()));
+        game.clickStock(game.indexOfPile(named::stock(game)));
         finishMoves(game);
     }
     // The last column: six face-down cards and a face-up run of four taken
     // from the stock, given the ranks of a legal run.
-    BasicPile* column = game.tableau(6);
-    DrawStock* stock = game.stock();
+    BasicPile* column = named::tableau(game, 6);
+    DrawStock* stock = named::drawStock(game);
     for (int i = 0; i < 3 && stock->count() > 0; ++i) {
         Card* c = stock->cardAt(stock->count() - 1);
         stock->removeTop();
@@ -139,7 +139,7 @@ inline Table makeBusyTable(int which) {
     }
     default: {
         Table t = makeTable(KLONDIKE_DRAW_3);
-        setUpKlondikeMidGame(static_cast<KlondikeGame&>(*t.game));
+        setUpKlondikeMidGame(*t.game);
         return t;
     }
     }

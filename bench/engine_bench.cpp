@@ -63,7 +63,7 @@ void deal(benchmark::State& state) {
 // until the game is won.
 void autoPlayChain(benchmark::State& state) {
     bench::Table table = bench::makeTable(KLONDIKE_DRAW_1);
-    auto& game = static_cast<KlondikeGame&>(*table.game);
+    Game& game = *table.game;
     Baseline baseline;
     double seconds = 0, baselineSeconds = 0;
     int frames = 0;
@@ -71,8 +71,8 @@ void autoPlayChain(benchmark::State& state) {
         bench::setUpAutoPlayChain(game);
         baselineSeconds += baseline.run();
         const auto start = std::chrono::steady_clock::now();
-        Pile* waste = game.drawWaste();
-        game.startPlayerMove(waste, waste->count() - 1, game.foundation(0));
+        Pile* waste = named::drawWaste(game);
+        game.startPlayerMove(waste, waste->count() - 1, named::foundation(game, 0));
         frames = bench::finishMoves(game);
         benchmark::ClobberMemory();
         const double s = bench::secondsSince(start);

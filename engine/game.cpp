@@ -40,6 +40,11 @@ Game::Game() {
     resetClock();
 }
 
+Game::Game(const rules::GameRules& g) {
+    resetClock();
+    buildFromDeclaration(g);
+}
+
 void Game::addPile(Pile* pile) {
     pile->setCardSize(cardWidth_, cardHeight_);
     pile->setIndex(int(piles_.size()));
@@ -73,6 +78,71 @@ rules::Table Game::table() const {
     }
     writeTableState(t);
     return t;
+}
+
+void Game::writeTableState(rules::Table& t) const {
+    t.baseRank = baseRank_;
+    t.opened = opened_;
+    t.phase = phase_;
+}
+
+void Game::readTableState(const rules::Table& t) {
+    applyState(t.baseRank, t.opened, t.phase);
+}
+
+int32_t Game::extraState() const {
+    return int32_t(baseRank_) | int32_t(opened_) << 8 | int32_t(phase_) << 16;
+}
+
+void Game::setExtraState(int32_t value) {
+    applyState(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void Game::applyState(int baseRank, int opened, int phase) {
+    const uint8_t kept = rules_ ? rules_->state : 0;
+    if (kept & rules::STATE_BASE_RANK) baseRank_ = uint8_t(baseRank);
+    if (kept & rules::STATE_OPENED) {
+        opened_ = opened != 0 ? 1 : 0;
+        // The base rank is chosen by the opening move.
+        if (!opened_) baseRank_ = 0;
+    }
+    if (!(kept & rules::STATE_PHASE)) return;
+    // The empty places the declaration outlines while cards are placed.
+    for (int p = 0; p < pileCount() && p < rules::MAX_PILES; ++p)
+        if (rules_->view.piles[p].outlineWhilePlacing)
+            piles_[size_t(p)]->setShowOutline(phase == 0);
+    if (phase != 0 && phase_ == 0) {
+        // Finish the placement in progress so that it enters the undo
+        // history before play starts.
+        advance(1.0f);
+    }
+    phase_ = phase != 0 ? 1 : 0;
+}
+
+void Game::saveExtra(SaveWriter& w) const {
+    if (!rules_ || !rules_->saved.saveState) return;
+    uint8_t bytes[256] = {};
+    rules_->saved.saveState(table(), bytes);
+    for (int i = 0; i < rules_->saved.stateBytes; ++i)
+        w.put(bytes[i]);
+}
+
+void Game::loadExtra(SaveReader& r) {
+    // The loader has replaced every card, so the remembered places of a
+    // selection no longer name the selected cards.
+    selectedCount_ = 0;
+    if (!rules_) return;
+    const rules::SavedForm& form = rules_->saved;
+    uint8_t bytes[256] = {};
+    for (int i = 0; i < form.stateBytes; ++i)
+        bytes[i] = uint8_t(r.get());
+    if (r.failed() || !form.loadState) return;
+    rules::Table t = table();
+    if (!form.loadState(*rules_, bytes, t)) {
+        r.fail();
+        return;
+    }
+    readTableState(t);
 }
 
 bool Game::isWon() {
@@ -296,6 +366,10 @@ void Game::putBack(Pile* pile) {
 }
 
 void Game::onPress(int x, int y) {
+    if (selectsPairs()) {
+        pairPress(x, y);
+        return;
+    }
     finishAnimation();
     for (int i = 0; i < pileCount(); ++i) {
         if (!piles_[size_t(i)]->isActionHit(x, y)) continue;
@@ -404,6 +478,10 @@ void Game::onRelease(int x, int y) {
 }
 
 void Game::setLifted(bool flag) {
+    if (selectsPairs()) {
+        liftSelection(flag);
+        return;
+    }
     if (runPicking() && pickedPile_) {
         for (int i = pickedIndex_; i < pickedPile_->count(); ++i)
             if (Card* c = pickedPile_->cardAt(i)) c->lifted = flag;
@@ -470,6 +548,7 @@ void Game::redo() {
 }
 
 bool Game::playAction(const rules::Move& action) {
+    if (action.kind == rules::REMOVE && selectsPairs()) return playRemoval(action);
     finishAnimation();
     if (action.from >= pileCount()) return false;
     Pile* from = pileAt(action.from);
@@ -618,20 +697,19 @@ int kindOf(const Card& c) {
     return c.suit * 13 + c.rank - 1;
 }
 
-bool facesFit(const Pile& pile) {
-    const int faces = pile.savedFaces();
+bool facesFit(const Pile& pile, int faces) {
     bool seenUp = false;
     for (int i = 0; i < pile.count(); ++i) {
         const Card* c = pile.cardAt(i);
         if (!c) continue;
-        if (faces == FACES_UP && c->faceDown) return false;
-        if (faces == FACES_DOWN && !c->faceDown) return false;
-        if (faces == FACES_UNDER) {
+        if (faces == rules::FACES_UP && c->faceDown) return false;
+        if (faces == rules::FACES_DOWN && !c->faceDown) return false;
+        if (faces == rules::FACES_UNDER) {
             if (c->faceDown && seenUp) return false;
             seenUp = seenUp || !c->faceDown;
         }
     }
-    if (faces == FACES_UNDER && pile.count() > 0) {
+    if (faces == rules::FACES_UNDER && pile.count() > 0) {
         const Card* top = pile.cardAt(pile.count() - 1);
         if (top && top->faceDown) return false;
     }
@@ -639,7 +717,7 @@ bool facesFit(const Pile& pile) {
 }
 
 // Whether the pile's cards lie as its declared build rule builds them.
-bool buildOrderFits(const Pile& pile, const rules::Build& build, int baseRank) {
+bool buildOrderFits(const Pile& pile, const rules::Build& build, int baseRank, bool fixedBottom) {
     if (build.kind == rules::ANY_CARD) return true;
     uint8_t below = rules::EMPTY_PLACE;
     for (int i = 0; i < pile.count(); ++i) {
@@ -647,8 +725,7 @@ bool buildOrderFits(const Pile& pile, const rules::Build& build, int baseRank) {
         if (!c) return false;
         const uint8_t b = uint8_t(c->code() + 1);
         // A fixed bottom card is dealt, not built.
-        if (!(i == 0 && pile.fixedBottom()) && !rules::accepts(build, b, below, baseRank))
-            return false;
+        if (!(i == 0 && fixedBottom) && !rules::accepts(build, b, below, baseRank)) return false;
         below = b;
     }
     return true;
@@ -677,16 +754,21 @@ std::vector<int> Game::tableMakeUp() const {
 }
 
 bool Game::tableFits() const {
-    if (savedDeck_ == SAVED_DECK_UNCHECKED) return true;
-    const int baseRank = table().baseRank;
+    if (savedDeck() == rules::SAVED_DECK_UNCHECKED) return true;
+    const rules::SavedForm& form = rules_->saved;
+    const rules::Table t = table();
     int cards = 0;
     for (const Pile* p : piles_) {
-        if (p->count() > p->capacity() || !p->savedStateFits() || !facesFit(*p)) return false;
-        if (p->builtByRule() && !buildOrderFits(*p, rules_->piles[p->index()].build, baseRank))
+        const rules::SavedPile& declared = form.piles[p->index()];
+        if (p->count() > p->capacity() || !p->savedStateFits() || !facesFit(*p, declared.faces))
             return false;
-        if (const Card* bottom = p->fixedBottom()) {
+        if (declared.built && !buildOrderFits(*p, rules_->piles[p->index()].build, t.baseRank,
+                                              declared.fixedBottom != 0))
+            return false;
+        if (declared.fixedBottom != 0) {
             const Card* first = p->count() > 0 ? p->cardAt(0) : nullptr;
-            if (!first || !first->sameCard(*bottom)) return false;
+            if (!first || rules::turnedUp(uint8_t(first->code() + 1)) != declared.fixedBottom)
+                return false;
         }
         for (int i = 0; i < p->count(); ++i)
             if (const Card* c = p->cardAt(i)) {
@@ -694,11 +776,11 @@ bool Game::tableFits() const {
                 ++cards;
             }
     }
-    if (savedDeck_ == SAVED_DECK_WHOLE && cards != deck_->cardCount()) return false;
+    if (form.deck == rules::SAVED_DECK_WHOLE && cards != deck_->cardCount()) return false;
     const std::vector<int> inDeck = deckMakeUp(), onTable = tableMakeUp();
     for (int k = 0; k < CARD_KINDS; ++k)
         if (onTable[size_t(k)] > inDeck[size_t(k)]) return false;
-    return savedTableFits();
+    return !form.fits || form.fits(*rules_, t);
 }
 
 int Game::loadUnchecked(const uint8_t* buffer, int size, const LoadCheck& check, bool& valid) {

@@ -22,14 +22,6 @@ enum DealMode : int32_t { DEAL_RANDOM = 0, DEAL_SAME = 1, DEAL_NUMBER = 2 };
 
 constexpr int UNDO_LIMIT = 20;
 
-// Which cards a game's table holds in play, as the game declares it for the
-// check of a table read back from a saved game.
-enum SavedDeck : int32_t {
-    SAVED_DECK_UNCHECKED = 0, // no check (a game that declares nothing)
-    SAVED_DECK_WHOLE = 1,     // every card of the deck, each exactly once
-    SAVED_DECK_PART = 2,      // cards of the deck, none more often than the deck has it
-};
-
 // Where the game clock reads whole seconds. The system's source counts the
 // seconds of the monotonic clock, so a change of the wall clock changes no
 // playing time. Tests replace it; resetTimeSource brings back the system's.
@@ -43,7 +35,10 @@ int millisecondsToNextClockSecond();
 
 class Game : public PileOwner {
 public:
-    Game();
+    // The game of a declaration, built from it: the card size, the deck, and
+    // each declared pile drawn where and as the declaration's view says, of
+    // the kind its rule gives.
+    explicit Game(const rules::GameRules& g);
     virtual ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -51,10 +46,12 @@ public:
     // Won as the rules layer declares it (a game without a declaration says
     // for itself).
     virtual bool isWon();
-    virtual void onPress(int x, int y);
-    virtual void onRelease(int x, int y);
-    virtual void onDrag(int x, int y);
-    virtual void undo();
+    // Pointer input. In a pair game (the declaration's maxSelected) a press
+    // selects a free card, and a selection adding up to 13 is removed.
+    void onPress(int x, int y);
+    void onRelease(int x, int y);
+    void onDrag(int x, int y);
+    void undo();
     // Makes the last undone move again, with its automatic chain. Any new
     // move forgets what could be redone.
     void redo();
@@ -62,30 +59,31 @@ public:
     // Makes a player's action given in the rules layer's terms (a card move,
     // a stock click, a removal) as the pointer would, when the game allows
     // it; true when it did. Redo, keyboard play and solvers use it.
-    virtual bool playAction(const rules::Move& action);
+    bool playAction(const rules::Move& action);
     int redoSize() const { return int(redo_.size()); }
     // The action redo would make, or null.
     const rules::Move* redoAction() const { return redo_.empty() ? nullptr : &redo_.back(); }
-    virtual void newDeal(int mode, uint32_t dealNumber);
+    void newDeal(int mode, uint32_t dealNumber);
     // The automatic move that follows a finished move: the rules layer's.
     std::unique_ptr<MoveRecord> nextAutoMove();
     // The declaration's bookkeeping after a card has moved (Duchess's
     // opening, Strategy's phase), taken into the variant's state.
     virtual void afterMove();
-    virtual int32_t extraState() const { return 0; }
-    virtual void setExtraState(int32_t) {}
+    // The variant state the declaration keeps (base rank, opened, phase) as
+    // one number, and set back from one; a card move's undo restores it.
+    virtual int32_t extraState() const;
+    virtual void setExtraState(int32_t value);
     virtual void afterDeal() {}
-    virtual void saveExtra(SaveWriter&) const {}
-    virtual void loadExtra(SaveReader&) {}
-    virtual void setLifted(bool flag);
+    // The saved game's bytes of variant state after the piles, as the
+    // declaration gives them (SavedForm), and their reading back.
+    virtual void saveExtra(SaveWriter& w) const;
+    virtual void loadExtra(SaveReader& r);
+    void setLifted(bool flag);
 
     // The game's declaration: its rules on the compact table, how it is
     // dealt, what its piles are called. Every game has one; the piles are
     // the view of the declared piles, in the same order.
     const rules::GameRules* rules() const override { return rules_; }
-    void setRules(const rules::GameRules* r) { rules_ = r; }
-    // The declared rule of pile p with the flags the current table gives it.
-    rules::PileRule pileRule(int p) const override;
     // The compact table of the current position: every pile's entries and
     // the variant state.
     rules::Table table() const;
@@ -96,39 +94,30 @@ public:
     // deck, a byte that is no card, an empty place where the game keeps
     // none) changes nothing and gives false.
     bool setTable(const rules::Table& t);
-    // Shows a table the rules layer made from the current one (same piles,
-    // the same cards): each card keeps its card object, so a card that stays
-    // where it lay does not move, and every pile that changed is laid out at
-    // once. The history and the selection stay.
-    void showTable(const rules::Table& t);
     // A click on stock pile p: the rules layer's stock move when the click
     // changes the table, recorded with its exact undo; false when it does not.
     bool clickStock(int p);
-    // Variants with state of their own put it into the compact table and
-    // take it back from one.
-    virtual void writeTableState(rules::Table&) const {}
-    virtual void readTableState(const rules::Table&) {}
 
     // Whether the game leaves empty places in its piles (cards removed in
     // pairs). A saved table with empty places is unreadable for every other
     // game, since moves and layouts there count on every entry holding a card.
-    virtual bool keepsEmptyPlaces() const { return false; }
+    virtual bool keepsEmptyPlaces() const { return selectsPairs(); }
 
-    // Whether the table on the piles is one this game can have in play: the
-    // cards its deck is made of, no pile over its capacity, the faces, build
-    // order and fixed bottom cards its piles declare, each pile's saved
-    // state in range, and whatever the variant adds (savedTableFits). Always
-    // true for a game that declares no saved deck. The saved-game reader
-    // refuses a table that fails it.
-    bool tableFits() const;
-    int savedDeck() const { return savedDeck_; }
+    // The deck rule a saved table is checked against (rules::SavedDeck).
+    int savedDeck() const {
+        return rules_ ? int(rules_->saved.deck) : int(rules::SAVED_DECK_UNCHECKED);
+    }
 
-    void addPile(Pile* pile);
-    // The size of this game's cards in playfield units; every pile of the
-    // game takes it over.
+    // Pair games: the cards selected so far, as pile and entry.
+    bool selectsPairs() const { return rules_ && rules_->maxSelected > 0; }
+    int selectedCount() const { return selectedCount_; }
+    int selectedEntry(int i) const { return selectedEntries_[size_t(i)]; }
+    int selectedPile(int i) const { return selectedPiles_[size_t(i)]; }
+
+    // The size of this game's cards in playfield units (the declaration's
+    // view); every pile of the game takes it over.
     int cardWidth() const { return cardWidth_; }
     int cardHeight() const { return cardHeight_; }
-    void setCardSize(int width, int height);
     // Where random deals take their numbers: by default the game's own
     // source, so that a second game (a solver copy, a deal filter, a tool)
     // never draws from the player's. The host hands the game it shows
@@ -136,11 +125,9 @@ public:
     using DealSource = int32_t (*)();
     void setDealSource(DealSource source) { dealSource_ = source; }
     void seedOwnDeals(uint32_t seed) { ownRandom_.seed(seed); }
-    int32_t nextDealNumber();
     Pile* pileAt(int i) const { return piles_[size_t(i)]; }
     int pileCount() const { return int(piles_.size()); }
     int indexOfPile(const Pile* pile) const;
-    void setDeck(std::unique_ptr<Deck> deck) { deck_ = std::move(deck); }
     Deck* deck() const { return deck_.get(); }
     // Whether a pick takes the run above the card, as the declaration says.
     bool runPicking() const { return rules_ && rules_->runPicking; }
@@ -199,12 +186,12 @@ public:
     void startPlayerMove(Pile* from, int index, Pile* to);
 
 protected:
-    // Takes the game's declaration and builds its view from it: the card
-    // size, the deck, and each declared pile drawn where and as the
-    // declaration's view says, of the kind its rule gives.
-    void buildFromDeclaration(const rules::GameRules& g);
-    // Pile p as the kind of pile the declaration made it.
-    template <class P> P* pileAs(int p) const { return dynamic_cast<P*>(pileAt(p)); }
+    // A game without piles, for tests that build their own: its
+    // declaration, deck, card size and piles are set by hand.
+    Game();
+    void setRules(const rules::GameRules* r) { rules_ = r; }
+    void setDeck(std::unique_ptr<Deck> deck) { deck_ = std::move(deck); }
+    void setCardSize(int width, int height);
     // Ownership helpers for piles built by hand (tests).
     template <class P, class... Args> P* makePile(Args&&... args) {
         auto pile = std::make_unique<P>(std::forward<Args>(args)...);
@@ -213,16 +200,6 @@ protected:
         addPile(raw);
         return raw;
     }
-    // The declaration for tableFits: the variant's constructor names its deck
-    // rule and sets the faces and build order on its piles.
-    void declareSavedDeck(int rule) { savedDeck_ = rule; }
-    // Conditions of the variant's own beyond the shared ones, checked after
-    // its loadExtra.
-    virtual bool savedTableFits() const { return true; }
-    // How often each card (suit x 13 + rank - 1) is in the deck, as every
-    // shuffle makes it up, and how often it lies on the table.
-    std::vector<int> deckMakeUp() const;
-    std::vector<int> tableMakeUp() const;
     void clearHistory() {
         history_.clear();
         redo_.clear();
@@ -244,6 +221,48 @@ protected:
     int pickedIndex_ = 0;
 
 private:
+    // The records change the table of the game they belong to.
+    friend class TableMove;
+    friend class PairRemoveMove;
+
+    void buildFromDeclaration(const rules::GameRules& g);
+    // Takes a pile into the list, with the game's card size.
+    void addPile(Pile* pile);
+    // The declared rule of pile p with the flags the current table gives it.
+    rules::PileRule pileRule(int p) const override;
+    // Shows a table the rules layer made from the current one (same piles,
+    // the same cards): each card keeps its card object, so a card that stays
+    // where it lay does not move, and every pile that changed is laid out at
+    // once. The history and the selection stay.
+    void showTable(const rules::Table& t);
+    // Whether the table on the piles is one this game can have in play, as
+    // its declaration's SavedForm says: the cards its deck is made of, no
+    // pile over its capacity, the faces, build order and fixed bottom cards
+    // of its piles, each pile's saved state in range, and the game's own
+    // conditions. Always true for a declaration that names no saved deck.
+    // The saved-game reader refuses a table that fails it.
+    bool tableFits() const;
+    int32_t nextDealNumber();
+    int maxSelected() const { return rules_ && rules_->maxSelected > 1 ? rules_->maxSelected : 1; }
+    void setSelectedCount(int n) { selectedCount_ = n; }
+    bool selectionSumIs13() const;
+    // The variant state into a compact table, and taken back from one (only
+    // what the declaration keeps).
+    void writeTableState(rules::Table& t) const;
+    void readTableState(const rules::Table& t);
+    void applyState(int baseRank, int opened, int phase);
+    // How often each card (suit x 13 + rank - 1) is in the deck, as every
+    // shuffle makes it up, and how often it lies on the table.
+    std::vector<int> deckMakeUp() const;
+    std::vector<int> tableMakeUp() const;
+    // Pair games (engine/pair_game.cpp): a press, the selected cards
+    // removed as one move, a removal given as an action.
+    void pairPress(int x, int y);
+    void removeSelection();
+    bool playRemoval(const rules::Move& action);
+    void liftSelection(bool flag);
+    void growSelection(int n);
+
     std::vector<std::unique_ptr<Pile>> ownedPiles_;
     std::unique_ptr<Deck> deck_;
     std::vector<Pile*> piles_;
@@ -257,7 +276,10 @@ private:
     int32_t clockStart_ = 0;
     int32_t clockAccumulated_ = 0;
     Card* highlightedCard_ = nullptr;
-    int savedDeck_ = SAVED_DECK_UNCHECKED;
+    uint8_t baseRank_ = 0, opened_ = 0, phase_ = 0;
+    int selectedCount_ = 0;
+    std::vector<int> selectedEntries_;
+    std::vector<int> selectedPiles_;
     int cardWidth_ = DEFAULT_CARD_WIDTH;
     int cardHeight_ = DEFAULT_CARD_HEIGHT;
     DealSource dealSource_ = nullptr;

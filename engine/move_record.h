@@ -10,6 +10,7 @@
 
 #include "rules/rules.h"
 
+struct Card;
 class Game;
 class Pile;
 
@@ -99,4 +100,21 @@ private:
     std::vector<uint8_t> faceBuffer_;
     int32_t savedExtra_ = 0;
     Game* game_ = nullptr;
+};
+
+// Pair games: the selected cards taken off the table as one move; the undo
+// puts each back in its place.
+class PairRemoveMove : public InstantMove {
+public:
+    explicit PairRemoveMove(Game* game) : game_(game) {}
+    void apply(Game& game) override;
+    void undo(Game& game) override;
+    int removedCount() const { return removedCount_; }
+
+private:
+    Game* game_;
+    std::vector<int> entries_;
+    std::vector<Card*> cards_;
+    std::vector<int> piles_;
+    int removedCount_ = 0;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/pair_game.h"
+// The pair games' input mode of the drawn game: cards are removed in groups
+// whose ranks add up to 13 instead of being moved. The first seven piles are
+// the rows of a pyramid, front row first; which card is free, and what a
+// removal does, is the rules layer's.
+#include "engine/game.h"
 
 #include <algorithm>
 
-PairGame::PairGame(int maxSelected)
-    : maxSelected_(std::max(maxSelected, 1)), selectedEntries_(size_t(maxSelected_)),
-      selectedPiles_(size_t(maxSelected_)) {}
-
-void PairGame::onPress(int x, int y) {
+void Game::pairPress(int x, int y) {
     for (int i = 0; i < pileCount(); ++i) {
         Pile* pile = pileAt(i);
         if (pile->isActionHit(x, y)) {
@@ -19,14 +19,15 @@ void PairGame::onPress(int x, int y) {
             if (!c || !pile->cardContains(c, x, y) || !rules::isFree(*rules(), table(), i, n))
                 continue;
             c->lifted = true;
-            if (selectedCount_ < maxSelected_) {
+            if (selectedCount_ < maxSelected()) {
+                growSelection(maxSelected());
                 selectedEntries_[size_t(selectedCount_)] = n;
                 selectedPiles_[size_t(selectedCount_)] = i;
                 ++selectedCount_;
             }
             if (selectionSumIs13()) {
                 removeSelection();
-            } else if (selectedCount_ >= maxSelected_) {
+            } else if (selectedCount_ >= maxSelected()) {
                 setLifted(false);
             }
             return;
@@ -35,7 +36,7 @@ void PairGame::onPress(int x, int y) {
     setLifted(false);
 }
 
-void PairGame::removeSelection() {
+void Game::removeSelection() {
     rules::Move action;
     action.kind = rules::REMOVE;
     action.cards = uint8_t(std::min(selectedCount_, 2));
@@ -51,13 +52,13 @@ void PairGame::removeSelection() {
     pushHistory(std::move(move));
 }
 
-bool PairGame::playAction(const rules::Move& action) {
-    if (action.kind != rules::REMOVE) return Game::playAction(action);
+bool Game::playRemoval(const rules::Move& action) {
     const int n = action.cards;
-    if (n < 1 || n > 2 || n > maxSelected_) return false;
+    if (n < 1 || n > 2 || n > maxSelected()) return false;
     const int piles[2] = {action.from, action.from2};
     const int entries[2] = {action.index, action.index2};
     setLifted(false);
+    growSelection(n);
     for (int k = 0; k < n; ++k) {
         if (piles[k] >= pileCount() || entries[k] >= pileAt(piles[k])->count() ||
             !pileAt(piles[k])->cardAt(entries[k]) ||
@@ -75,7 +76,14 @@ bool PairGame::playAction(const rules::Move& action) {
     return true;
 }
 
-bool PairGame::selectionSumIs13() const {
+void Game::growSelection(int n) {
+    if (selectedEntries_.size() < size_t(n)) {
+        selectedEntries_.resize(size_t(n));
+        selectedPiles_.resize(size_t(n));
+    }
+}
+
+bool Game::selectionSumIs13() const {
     int sum = 0;
     for (int k = 0; k < selectedCount_; ++k) {
         const Card* c = pileAt(selectedPiles_[size_t(k)])->cardAt(selectedEntries_[size_t(k)]);
@@ -84,45 +92,13 @@ bool PairGame::selectionSumIs13() const {
     return selectedCount_ > 0 && sum == 13;
 }
 
-void PairGame::setLifted(bool flag) {
+void Game::liftSelection(bool flag) {
     for (int k = 0; k < selectedCount_; ++k) {
         Pile* p = pileAt(selectedPiles_[size_t(k)]);
         const int e = selectedEntries_[size_t(k)];
         if (e < p->count())
             if (Card* c = p->cardAt(e)) c->lifted = flag;
     }
-    selectedCount_ = 0;
-}
-
-void PairGame::newDeal(int mode, uint32_t dealNumber) {
-    setLifted(false);
-    Game::newDeal(mode, dealNumber);
-}
-
-bool PairGame::savedTableFits() const {
-    // A place of a row is emptied only while both cards covering it are gone,
-    // and they never come back (undo aside, which goes back in order).
-    const rules::Table t = table();
-    for (int i = 1; i < std::min(pileCount(), 7); ++i)
-        for (int n = 0; n < pileAt(i)->count() || n < pileAt(i)->capacity(); ++n) {
-            const bool present = n < pileAt(i)->count() && pileAt(i)->cardAt(n);
-            if (!present && !rules::isFree(*rules(), t, i, n)) return false;
-        }
-    if (maxSelected_ != 2) return true;
-    // In pairs, cards leave as a King alone or two cards whose ranks add up
-    // to 13: as many Aces as Queens have gone, as many 2s as Jacks, and so on.
-    const std::vector<int> inDeck = deckMakeUp(), onTable = tableMakeUp();
-    std::vector<int> gone(14, 0);
-    for (size_t k = 0; k < inDeck.size(); ++k)
-        gone[k % 13 + 1] += inDeck[k] - onTable[k];
-    for (int r = ACE; r <= 6; ++r)
-        if (gone[size_t(r)] != gone[size_t(13 - r)]) return false;
-    return true;
-}
-
-void PairGame::loadExtra(SaveReader&) {
-    // The loader has replaced every card, so the remembered places no longer
-    // name the selected cards (and their lifted flags are already cleared).
     selectedCount_ = 0;
 }
 

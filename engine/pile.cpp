@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-void PileLayout::interpolate(Pile& pile, float t) {
+void FanLayout::interpolate(Pile& pile, float t) {
     for (int i = 0; i < pile.count(); ++i) {
         Card* c = pile.cardAt(i);
         if (!c) continue;
@@ -12,7 +12,7 @@ void PileLayout::interpolate(Pile& pile, float t) {
     }
 }
 
-void PileLayout::settle(Pile& pile) {
+void FanLayout::settle(Pile& pile) {
     for (int i = 0; i < pile.count(); ++i) {
         Card* c = pile.cardAt(i);
         if (!c) continue;
@@ -22,8 +22,8 @@ void PileLayout::settle(Pile& pile) {
 }
 
 void FanLayout::place(Pile& pile, bool immediate) {
-    int32_t ax = x_ * 256;
-    int32_t ay = y_ * 256;
+    int32_t ax = pile.x() * 256;
+    int32_t ay = pile.y() * 256;
     // Empty entries keep their place with the step of the card below them;
     // empty entries at the bottom (a pyramid row whose first cards are gone)
     // take the face-up step, so the cards above do not slide down the row.
@@ -59,8 +59,7 @@ void FanLayout::place(Pile& pile, bool immediate) {
     }
 }
 
-Pile::Pile(PileOwner* owner, int x, int y)
-    : owner_(owner), x_(x), y_(y), layout_(std::make_unique<FanLayout>(x, y)) {}
+Pile::Pile(PileOwner* owner, int x, int y) : owner_(owner), x_(x), y_(y) {}
 
 rules::PileRule Pile::rule() const {
     return owner_ ? owner_->pileRule(index_) : rules::PileRule{};
@@ -91,7 +90,7 @@ int Pile::capacity() const {
 }
 
 void Pile::animate(float t) {
-    PileLayout::interpolate(*this, t);
+    FanLayout::interpolate(*this, t);
     if (t < 1.0f) return;
     const int n = count();
     if (onlyTopFaceUp() && n > 1)
@@ -102,7 +101,7 @@ void Pile::animate(float t) {
 }
 
 void Pile::settle() {
-    PileLayout::settle(*this);
+    FanLayout::settle(*this);
 }
 
 bool Pile::isEmpty() const {

@@ -24,33 +24,15 @@ public:
 
 enum FanDirection : int32_t { FAN_UP = 0, FAN_RIGHT = 1, FAN_DOWN = 2, FAN_LEFT = 3 };
 
-// The faces a pile's cards can show in play, as a game declares them for the
-// check of a table read back from a saved game (Game::tableFits).
-enum PileFaces : int32_t {
-    FACES_ANY = 0,   // the game does not fix them
-    FACES_UP = 1,    // every card face up
-    FACES_DOWN = 2,  // every card face down
-    FACES_UNDER = 3, // face-down cards only under face-up ones, the top card face up
-};
-
-class PileLayout {
-public:
-    virtual ~PileLayout() = default;
-    virtual void place(Pile& pile, bool immediate) = 0;
-
+// How a pile lays its cards out: fanned from its origin, each card the
+// pile's step (after a face-up or a face-down card) beyond the one below.
+struct FanLayout {
+    // Sets each card's target; immediate puts it there at once.
+    static void place(Pile& pile, bool immediate);
     // Moves every card of the pile the fraction t of the way from home to
     // target (no face rules), and records the drawn positions as home.
     static void interpolate(Pile& pile, float t);
     static void settle(Pile& pile);
-};
-
-class FanLayout : public PileLayout {
-public:
-    FanLayout(int x, int y) : x_(x), y_(y) {}
-    void place(Pile& pile, bool immediate) override;
-
-private:
-    int x_, y_;
 };
 
 class Pile {
@@ -79,9 +61,9 @@ public:
     // can reach.
     virtual bool savedStateFits() const { return true; }
 
-    // The pile's place in its game's list (and in the game's declaration).
+    // The pile's place in its game's list (and in the game's declaration),
+    // set when the game takes it.
     int index() const { return index_; }
-    void setIndex(int i) { index_ = i; }
     // The pile's rule as the game declares it, with the flags the current
     // table gives it.
     rules::PileRule rule() const;
@@ -94,7 +76,7 @@ public:
     int capacity() const;
 
     void afterDeal() { layout(true); }
-    void layout(bool immediate) { layout_->place(*this, immediate); }
+    void layout(bool immediate) { FanLayout::place(*this, immediate); }
     void animate(float t);
     void settle();
     Card* cardAt(int i) const { return entries_[size_t(i)]; }
@@ -103,20 +85,6 @@ public:
     void clear() { entries_.clear(); }
     int count() const { return int(entries_.size()); }
     bool isEmpty() const;
-
-    // What a saved table may hold on this pile, as the game declares it:
-    // the faces, whether its cards lie in the order its rule builds them
-    // (bottom card on the empty pile, each further card onto the one below),
-    // and a card it always starts with.
-    int savedFaces() const { return savedFaces_; }
-    void setSavedFaces(int faces) { savedFaces_ = faces; }
-    bool builtByRule() const { return builtByRule_; }
-    void setBuiltByRule(bool v) { builtByRule_ = v; }
-    const Card* fixedBottom() const { return hasFixedBottom_ ? &fixedBottom_ : nullptr; }
-    void setFixedBottom(const Card& card) {
-        fixedBottom_ = card;
-        hasFixedBottom_ = true;
-    }
 
     // The size of this pile's cards, set by the game that holds the pile.
     int cardWidth() const { return cardWidth_; }
@@ -154,9 +122,11 @@ public:
     bool highlighted = false;
     int angle() const { return angle_; }
     void setAngle(int v) { angle_ = v; }
-    void setLayout(std::unique_ptr<PileLayout> layout) { layout_ = std::move(layout); }
 
 protected:
+    friend class Game;
+    void setIndex(int i) { index_ = i; }
+
     PileOwner* owner_;
     int index_ = -1;
     int x_, y_;
@@ -165,12 +135,7 @@ protected:
     int faceDownOffset_ = 0;
     int fanDirection_ = FAN_UP;
     bool showOutline_ = false;
-    std::unique_ptr<PileLayout> layout_;
     int angle_ = 0;
-    int savedFaces_ = FACES_ANY;
-    bool builtByRule_ = false;
-    bool hasFixedBottom_ = false;
-    Card fixedBottom_;
     int cardWidth_ = DEFAULT_CARD_WIDTH;
     int cardHeight_ = DEFAULT_CARD_HEIGHT;
 
@@ -196,14 +161,3 @@ public:
     bool isStock() const override { return false; }
     float coveredFraction() const override;
 };
-
-// Declares the saved-table faces and build order of one pile or of a row of
-// piles (see Pile::setSavedFaces).
-inline void setSavedShape(Pile* pile, int faces, bool built = false) {
-    pile->setSavedFaces(faces);
-    pile->setBuiltByRule(built);
-}
-template <class Piles> void setSavedShapes(const Piles& piles, int faces, bool built = false) {
-    for (Pile* p : piles)
-        setSavedShape(p, faces, built);
-}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue of game types: names, the Choose a Game list, help topics,
-// and which game class each type builds.
+// and the drawn game of each type.
 
 #include <memory>
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "engine/stock.h"
 #include "host/catalogue.h"
 #include "host/host_ui.h"
@@ -527,9 +526,9 @@ std::string GameHost::describeChange(FocusResult result, int clicked,
         return withCapital(cardName(*moved)) + " moved to " + pileName(to);
     }
     if (KeyboardFocus::holding(game)) {
-        if (const auto* pairs = dynamic_cast<const PairGame*>(&game)) {
-            const int k = pairs->selectedCount() - 1;
-            const Card* c = game.pileAt(pairs->selectedPile(k))->cardAt(pairs->selectedEntry(k));
+        if (game.selectsPairs()) {
+            const int k = game.selectedCount() - 1;
+            const Card* c = game.pileAt(game.selectedPile(k))->cardAt(game.selectedEntry(k));
             return c ? withCapital(cardName(*c)) + " selected" : std::string();
         }
         const Pile* from = game.pickedPile();

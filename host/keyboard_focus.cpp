@@ -7,7 +7,6 @@
 
 #include "engine/card.h"
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "engine/pile.h"
 #include "engine/stock.h"
 
@@ -66,7 +65,7 @@ bool covered(const Game& game, int pile, int entry, int x, int y) {
         if (other->isActionHit(x, y)) return true;
         // Cards of a pair game overlap the rows behind them; elsewhere a card
         // of any other pile under the point would catch the drop.
-        if (k > pile && dynamic_cast<const PairGame*>(&game)) continue;
+        if (k > pile && game.selectsPairs()) continue;
         for (int i = 0; i < other->count(); ++i)
             if (inCard(other, other->cardAt(i), x, y)) return true;
         if (other->count() == 0 && !samePlace(other, own) && other->containsPoint(x, y))
@@ -290,7 +289,7 @@ int KeyboardFocus::pile(const Game& game) const {
 }
 
 bool KeyboardFocus::holding(const Game& game) {
-    if (const auto* pairs = dynamic_cast<const PairGame*>(&game)) return pairs->selectedCount() > 0;
+    if (game.selectsPairs()) return game.selectedCount() > 0;
     return game.dragState() != DRAG_NONE && game.pickedPile() && game.pickedCard();
 }
 
@@ -345,7 +344,7 @@ bool KeyboardFocus::focusRect(const Game& game, FocusRect& rect) const {
 }
 
 void KeyboardFocus::restoreHeld(Game& game) const {
-    if (dynamic_cast<PairGame*>(&game) || !game.pickedPile()) return;
+    if (game.selectsPairs() || !game.pickedPile()) return;
     Pile* from = game.pickedPile();
     for (int i = 0; i < from->count(); ++i)
         if (Card* c = from->cardAt(i)) {
@@ -355,7 +354,7 @@ void KeyboardFocus::restoreHeld(Game& game) const {
 }
 
 void KeyboardFocus::followFocus(Game& game) const {
-    if (dynamic_cast<PairGame*>(&game) || game.dragState() != DRAG_SELECTED) return;
+    if (game.selectsPairs() || game.dragState() != DRAG_SELECTED) return;
     Pile* from = game.pickedPile();
     Card* picked = game.pickedCard();
     if (!from || !picked) return;
@@ -376,7 +375,7 @@ void KeyboardFocus::followFocus(Game& game) const {
 void KeyboardFocus::putBack(Game& game) const {
     restoreHeld(game);
     game.setLifted(false);
-    if (!dynamic_cast<PairGame*>(&game)) game.clearPick();
+    if (!game.selectsPairs()) game.clearPick();
 }
 
 void KeyboardFocus::hide(Game& game) {
@@ -426,7 +425,7 @@ FocusResult KeyboardFocus::activate(Game& game) {
     rules::Move shown;
     if (shownMove(shown)) return playMove(game, shown);
     const int target = pile(game);
-    const bool pairs = dynamic_cast<PairGame*>(&game) != nullptr;
+    const bool pairs = game.selectsPairs();
     if (!pairs && holding(game)) {
         restoreHeld(game);
         Pile* from = game.pickedPile();

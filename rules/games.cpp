@@ -86,7 +86,10 @@ PileRule targetStock(uint8_t kind, int firstTarget, int targetCount) {
 struct Decl {
     GameRules g;
 
-    explicit Decl(int variant) { g.variant = variant; }
+    explicit Decl(int variant) {
+        g.variant = variant;
+        g.saved.deck = SAVED_DECK_WHOLE;
+    }
     // Adds n piles of one kind; returns the index of the first.
     int add(const PileRule& r, int n = 1) {
         const int first = g.pileCount;
@@ -118,6 +121,18 @@ struct Decl {
     void fixedCards(std::initializer_list<uint8_t> cards) {
         for (uint8_t c : cards)
             g.dealing.fixed[g.dealing.fixedCount++] = c;
+    }
+    // The fixed cards, dealt first and one to each pile from first on, stay
+    // at the bottom of those piles for good.
+    void fixedBottoms(int first) {
+        for (int i = 0; i < g.dealing.fixedCount; ++i)
+            g.saved.piles[first + i].fixedBottom = g.dealing.fixed[i];
+    }
+    // What a saved table may hold on piles first..first+n-1: their faces, and
+    // whether the cards lie as the piles' build rule builds them.
+    void saved(int first, int n, uint8_t faces, bool built = false) {
+        for (int i = 0; i < n; ++i)
+            g.saved.piles[first + i] = {faces, built, g.saved.piles[first + i].fixedBottom};
     }
     // Names piles first..first+n-1 as the help pages do: kind, and the
     // number of the first (0: the one place of its kind), the next numbers
@@ -180,6 +195,10 @@ GameRules klondike(int variant, int drawCount) {
     for (int i = 0; i < 7; ++i)
         d.dealt(4 + i, i + 1, i);
     d.dealt(13, 24, 24);
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(4, 7, FACES_UNDER);
+    d.saved(w1, 2, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 4);
     d.interchangeable(4, 7);
     d.g.solver.search = SEARCH_KLONDIKE;
@@ -228,6 +247,9 @@ GameRules freecell() {
     };
     for (int i = 0; i < 8; ++i)
         d.dealt(FC_TABLEAU + i, i < 4 ? 7 : 6);
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(FC_TABLEAU, 8, FACES_UP);
+    d.saved(FC_CELLS, 4, FACES_UP);
     d.interchangeable(0, 4);
     d.interchangeable(4, 8);
     d.interchangeable(12, 4);
@@ -256,6 +278,9 @@ GameRules idiotsDelight() {
         d.dealt(4 + i, i + 1);
     for (int i = 0; i < 7; ++i)
         d.dealt(13 + i, 1);
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(4, 9, FACES_UP);
+    d.saved(13, 7, FACES_UP);
     d.interchangeable(0, 4);
     d.interchangeable(4, 9);
     d.interchangeable(13, 7);
@@ -283,6 +308,12 @@ GameRules pyramid() {
     for (int i = 0; i < 7; ++i)
         d.dealt(i, 7 - i);
     d.dealt(9, 24, 24);
+    // Cards leave the table, so a saved table holds part of the deck.
+    d.g.saved.deck = SAVED_DECK_PART;
+    d.saved(0, 7, FACES_UP);
+    d.saved(w1, 2, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
+    d.g.saved.fits = pairTableFits;
     d.g.solver.search = SEARCH_PYRAMID;
     return d.g;
 }
@@ -305,6 +336,8 @@ GameRules golf() {
         d.dealt(i, 5);
     d.dealt(home, 1);
     d.dealt(home + 1, 16, 16);
+    d.saved(0, 7, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 7);
     d.g.solver.search = SEARCH_GOLF;
     d.g.solver.putAwayFirst = uint8_t(home);
@@ -327,6 +360,8 @@ GameRules yukon() {
     d.wonWhenFull(0, 4);
     for (int i = 0; i < 7; ++i)
         d.dealt(4 + i, i == 0 ? 1 : i + 5, i);
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(4, 7, FACES_UNDER);
     d.interchangeable(0, 4);
     d.interchangeable(4, 7);
     d.g.solver.search = SEARCH_KLONDIKE;
@@ -379,6 +414,20 @@ GameRules canfield() {
     d.g.afterDeal = [](const GameRules&, Table& t) {
         t.baseRank = t.count(0) > 0 ? uint8_t(rankOf(t.at(0, 0))) : 0;
     };
+    d.g.state = STATE_BASE_RANK;
+    // A saved game stores no bytes of its own: the base rank is the rank of
+    // the card at the bottom of the first foundation. A table without that
+    // card cannot come from play, so it is refused.
+    d.g.saved.loadState = [](const GameRules&, const uint8_t*, Table& t) {
+        if (t.count(0) == 0 || t.at(0, 0) == EMPTY_PLACE) return false;
+        t.baseRank = uint8_t(rankOf(t.at(0, 0)));
+        return true;
+    };
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(4, 4, FACES_UP);
+    d.saved(r, 1, FACES_DOWN);
+    d.saved(w1, 2, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 4);
     d.interchangeable(4, 4);
     return d.g;
@@ -404,6 +453,8 @@ GameRules scarab() {
         d.dealt(i, 1);
     for (int i = 0; i < 8; ++i)
         d.dealt(4 + i, 6, 5);
+    d.fixedBottoms(0);
+    d.saved(0, 4, FACES_UP, true);
     d.interchangeable(0, 2);
     d.interchangeable(2, 2);
     d.interchangeable(4, 8);
@@ -476,6 +527,36 @@ GameRules duchess() {
         d.dealt(DU_RESERVES + i, 3);
     }
     d.dealt(DU_STOCK, 36, 36);
+    d.g.state = STATE_BASE_RANK | STATE_OPENED;
+    // A saved game stores whether the game is opened and the base rank (0
+    // while it is not).
+    d.g.saved.stateBytes = 2;
+    d.g.saved.saveState = [](const Table& t, uint8_t* bytes) {
+        bytes[0] = t.opened;
+        bytes[1] = t.baseRank;
+    };
+    d.g.saved.loadState = [](const GameRules&, const uint8_t* bytes, Table& t) {
+        if (bytes[0] == 0 && bytes[1] == 0) {
+            t.opened = 0;
+            t.baseRank = 0;
+            return true;
+        }
+        if (bytes[0] != 1 || bytes[1] < ACE || bytes[1] > KING) return false;
+        t.opened = 1;
+        t.baseRank = bytes[1];
+        return true;
+    };
+    // The opening move puts the first card on a foundation; before it no
+    // foundation holds one.
+    d.g.saved.fits = [](const GameRules&, const Table& t) {
+        const int onFoundations = t.count(0) + t.count(1) + t.count(2) + t.count(3);
+        return t.opened != 0 ? onFoundations > 0 : onFoundations == 0;
+    };
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(DU_TABLEAU, 4, FACES_UP);
+    d.saved(DU_RESERVES, 4, FACES_UP);
+    d.saved(DU_WASTE, 1, FACES_UP);
+    d.saved(DU_STOCK, 1, FACES_DOWN);
     d.interchangeable(0, 4);
     d.interchangeable(4, 4);
     d.interchangeable(8, 4);
@@ -511,6 +592,9 @@ GameRules clock() {
         d.dealt(i, 1);
     for (int i = 0; i < 8; ++i)
         d.dealt(12 + i, 5);
+    d.fixedBottoms(0);
+    d.saved(0, 12, FACES_UP, true);
+    d.saved(12, 8, FACES_UP);
     d.interchangeable(12, 8);
     d.g.solver.search = SEARCH_CLOCK;
     d.g.solver.putAwayCount = 12;
@@ -553,6 +637,17 @@ GameRules strategy() {
     for (int i = 0; i < 4; ++i)
         d.dealt(i, 1);
     d.dealt(ST_SOURCE, 48);
+    d.g.state = STATE_PHASE;
+    // A saved game stores nothing beyond the piles: the phase follows the
+    // cards left to place.
+    d.g.saved.loadState = [](const GameRules&, const uint8_t*, Table& t) {
+        t.phase = t.presentCount(ST_SOURCE) == 0 ? 1 : 0;
+        return true;
+    };
+    d.fixedBottoms(0);
+    d.saved(0, 4, FACES_UP, true);
+    d.saved(ST_TABLEAU, 8, FACES_UP);
+    d.saved(ST_SOURCE, 1, FACES_UP);
     d.interchangeable(0, 4);
     d.interchangeable(4, 8);
     d.g.solver.search = SEARCH_STRATEGY;
@@ -594,6 +689,8 @@ GameRules acesUp() {
     for (int i = 0; i < 4; ++i)
         d.dealt(i, 1);
     d.dealt(AU_DISCARD + 1, 48, 48);
+    d.saved(0, 4, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 4, 5);
     d.g.solver.search = SEARCH_ACES_UP;
     d.g.solver.weighPositions = true;
@@ -632,6 +729,10 @@ GameRules corona() {
     for (int i = 0; i < 12; ++i)
         d.dealt(8 + i, 3);
     d.dealt(stock, 68, 68);
+    d.saved(0, 8, FACES_UP, true);
+    d.saved(8, 12, FACES_UP);
+    d.saved(waste, 1, FACES_UP);
+    d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 8);
     d.g.solver.weighPositions = true;
     d.g.solver.search = SEARCH_RESERVE;
@@ -671,6 +772,17 @@ GameRules spider(int variant) {
     for (int i = 0; i < 10; ++i)
         d.dealt(SP_TABLEAU + i, i < 4 ? 6 : 5, i < 4 ? 5 : 4);
     d.dealt(SP_TABLEAU + 10, 50, 50);
+    d.saved(SP_FOUNDATIONS, 8, FACES_UP);
+    d.saved(SP_TABLEAU, 10, FACES_UNDER);
+    d.saved(stock, 1, FACES_DOWN);
+    // A foundation holds nothing or one whole suit, king at the bottom.
+    d.g.saved.fits = [](const GameRules&, const Table& t) {
+        for (int f = SP_FOUNDATIONS; f < SP_FOUNDATIONS + 8; ++f)
+            if (t.count(f) != 0 &&
+                (t.count(f) != 13 || rankOf(t.at(f, 0)) != KING || !isRun(t, f, 0, true)))
+                return false;
+        return true;
+    };
     d.interchangeable(0, 8);
     d.interchangeable(8, 10, 18);
     d.g.solver.search = SEARCH_SPIDER;
@@ -700,6 +812,8 @@ GameRules cruel() {
         d.dealt(i, 1);
     for (int i = 0; i < 12; ++i)
         d.dealt(4 + i, 4, 3);
+    d.fixedBottoms(0);
+    d.saved(0, 4, FACES_UP, true);
     d.interchangeable(0, 4);
     // Its wins come sooner best first by the solver's own weighing (on 1000
     // deals at 2 s).

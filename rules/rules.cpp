@@ -461,6 +461,28 @@ bool isFree(const GameRules& g, const Table& t, int p, int n) {
     return !present(n) && !present(n + 1);
 }
 
+bool pairTableFits(const GameRules& g, const Table& t) {
+    // A place of a row is emptied only while both cards covering it are gone,
+    // and they never come back (undo aside, which goes back in order).
+    for (int i = 1; i < std::min(int(t.pileCount), 7); ++i)
+        for (int n = 0; n < t.count(i) || n < g.piles[i].maxCards; ++n) {
+            const bool present = n < t.count(i) && t.at(i, n) != EMPTY_PLACE;
+            if (!present && !isFree(g, t, i, n)) return false;
+        }
+    if (g.maxSelected != 2) return true;
+    // In pairs, cards leave as a King alone or two cards whose ranks add up
+    // to 13: as many Aces as Queens have gone, as many 2s as Jacks, and so on.
+    // The deck holds every rank four times a deck.
+    int gone[14] = {};
+    for (int r = 1; r <= 13; ++r)
+        gone[r] = 4 * (g.dealing.decks == 2 ? 2 : 1);
+    for (int k = 0; k < t.entryCount(); ++k)
+        if (t.entries[k] != EMPTY_PLACE) --gone[rankOf(t.entries[k])];
+    for (int r = 1; r <= 6; ++r)
+        if (gone[r] != gone[13 - r]) return false;
+    return true;
+}
+
 namespace {
 
 // A card the player can click in a pair game: free, and not hidden under

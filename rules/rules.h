@@ -280,6 +280,8 @@ struct PileView {
     Fan fan = Fan::UP;
     int16_t faceUpStep = 0, faceDownStep = 0;
     bool outline = false;
+    // The outline shows only while the table's phase is 0 (Strategy's placing).
+    bool outlineWhilePlacing = false;
 };
 
 struct GameView {
@@ -289,6 +291,49 @@ struct GameView {
 
 // The view of a game type, as the window draws it (rules/view.cpp).
 GameView viewOf(int variant);
+
+// What a table read back from a saved game may hold, as each game declares
+// it: which cards of its deck, and for each pile the faces its cards show in
+// play, whether they lie as its build rule builds them and a card it always
+// has at the bottom.
+enum SavedDeck : uint8_t {
+    SAVED_DECK_UNCHECKED = 0, // no check (a declaration that says nothing)
+    SAVED_DECK_WHOLE = 1,     // every card of the deck, each exactly once
+    SAVED_DECK_PART = 2,      // cards of the deck, none more often than the deck has it
+};
+enum PileFaces : uint8_t {
+    FACES_ANY = 0,   // not fixed
+    FACES_UP = 1,    // every card face up
+    FACES_DOWN = 2,  // every card face down
+    FACES_UNDER = 3, // face-down cards only under face-up ones, the top card face up
+};
+struct SavedPile {
+    uint8_t faces = FACES_ANY;
+    bool built = false;      // bottom card on the empty pile, each further card onto the one below
+    uint8_t fixedBottom = 0; // the face-up byte of the card always at the bottom, 0 for none
+};
+// The variant state a game keeps beyond its piles (bits of GameRules::state).
+enum VariantState : uint8_t {
+    STATE_BASE_RANK = 1, // Table::baseRank
+    STATE_OPENED = 2,    // Table::opened; the base rank counts only once opened
+    STATE_PHASE = 4      // Table::phase, 0 or 1
+};
+// The bytes of variant state a saved game stores after its piles
+// (SavedForm::stateBytes of them): written from the table, and read back into
+// a table that already holds the saved piles, which sets the state from the
+// bytes or the piles; false refuses the saved game.
+using SaveStateHook = void (*)(const Table&, uint8_t* bytes);
+using LoadStateHook = bool (*)(const GameRules&, const uint8_t* bytes, Table& t);
+using TableCheck = bool (*)(const GameRules&, const Table&);
+struct SavedForm {
+    uint8_t deck = SAVED_DECK_UNCHECKED;
+    SavedPile piles[MAX_PILES];
+    uint8_t stateBytes = 0;
+    SaveStateHook saveState = nullptr;
+    LoadStateHook loadState = nullptr;
+    // The game's own conditions on a saved table, beyond the shared ones.
+    TableCheck fits = nullptr;
+};
 
 struct GameRules {
     int variant = 0;
@@ -342,6 +387,11 @@ struct GameRules {
     // How the game is drawn.
     GameView view;
 
+    // The variant state the game keeps (VariantState bits) and what its
+    // saved tables may hold.
+    uint8_t state = 0;
+    SavedForm saved;
+
     // The rule of pile p with the flags the table's state gives it.
     PileRule pile(const Table& t, int p) const;
 };
@@ -370,6 +420,9 @@ bool canMove(const GameRules& g, const Table& t, int from, int index, int to);
 bool canClickStock(const GameRules& g, const Table& t, int p);
 // Pair games: may the card at index of pile p be selected?
 bool isFree(const GameRules& g, const Table& t, int p, int index);
+// Pair games: a saved table's rows are emptied only where uncovered, and in
+// pairs the cards gone add up to 13 two by two.
+bool pairTableFits(const GameRules& g, const Table& t);
 
 // Every legal player move, in a fixed order: stock clicks, then transfers by
 // source, entry and destination, then removals.

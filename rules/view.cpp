@@ -145,8 +145,10 @@ GameView strategy() {
     Layout l(80, 100);
     l.line(4, 270, 335, 85, Fan::DOWN, 0, 0, true);
     // The tableau in two rows of four; its empty places show while cards are placed.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         l.pile(270 + 85 * (i % 4), i < 4 ? 200 : 100, Fan::RIGHT, 64, 64, true);
+        l.v.piles[4 + i].outlineWhilePlacing = true;
+    }
     l.pile(10, 335, Fan::RIGHT, 64, 64, false); // the cards to place
     return l.v;
 }

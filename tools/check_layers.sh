@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that each layer includes only the layers below it (docs/architecture.md,
 # "Layers and what may include what") and that nothing below the shell
-# includes a Qt header, and that within the folders of the rules, the engine, the games,
+# includes a Qt header, and that within the folders of the rules, the engine,
 # the host and the display no files include each other in a circle (a header and its source file count as one). Prints every include that
 # breaks a rule, or the files of a circle, and exits 1.
 #   tools/check_layers.sh [SOURCE_DIR]
@@ -12,8 +12,7 @@ declare -A allowed=(
   [rules]="rules"
   [solver]="solver rules"
   [engine]="engine rules"
-  [games]="games engine rules"
-  [host]="host games engine solver rules"
+  [host]="host engine solver rules"
   [display]="display engine rules"
 )
 bad=0
@@ -36,7 +35,7 @@ done
 # Circles within a folder: an edge from a file (header and source as one) to each header
 # of the same folder it includes; tsort names the files of any circle. (The solver's folder is
 # not checked yet: its dispatch and the searches it dispatches to still include each other.)
-for folder in rules engine games host display shell; do
+for folder in rules engine host display shell; do
   [[ -d "$root/$folder" ]] || continue
   edges="$(cd "$root/$folder" && grep -HE '^\s*#\s*include "'"$folder"'/[a-z_]+\.h"' -- *.cpp *.h 2>/dev/null |
     sed -E 's/^([a-z_]+)\.(cpp|h):.*#\s*include "'"${folder//\//\\/}"'\/([a-z_]+)\.h".*/\1 \3/' |

@@ -24,6 +24,6 @@ while IFS= read -r file; do
     echo "${file#"$root"/}: listed in no CMakeLists.txt"
     bad=1
   fi
-done < <(find "$root"/{rules,solver,engine,games,host,display,shell,bench,tests,tools} \
+done < <(find "$root"/{rules,solver,engine,host,display,shell,bench,tests,tools} \
   -name '*.cpp' -not -path '*/corpus/*' 2>/dev/null | sort)
 exit $bad

@@ -13,8 +13,8 @@
 #include "display/table_renderer.h"
 #include "display_test_support.h"
 #include "engine/stock.h"
-#include "games/klondike.h"
 #include "host/catalogue.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -190,28 +190,29 @@ TEST(WholeFrame, EqualsEveryItemDrawnInTurn) {
          }},
         {"Klondike: cards in flight from the stock",
          [] {
-             auto g = std::make_unique<KlondikeGame>(3);
+             auto g = std::make_unique<Game>(decl::klondike(3));
              g->newDeal(DEAL_NUMBER, 7);
              finishMoves(*g);
-             g->clickStock(g->indexOfPile(g->stock()));
+             g->clickStock(g->indexOfPile(named::stock(*g)));
              g->advance(0.05f);
              return std::unique_ptr<Game>(std::move(g));
          }},
         {"Klondike: the stock used up, its mark under a dragged card",
          [] {
-             auto g = std::make_unique<KlondikeGame>(1);
+             auto g = std::make_unique<Game>(decl::klondike(1));
              g->newDeal(DEAL_NUMBER, 9);
              finishMoves(*g);
-             for (int i = 0; i < 30 && g->stock()->count() > 0; ++i) {
-                 g->clickStock(g->indexOfPile(g->stock()));
+             for (int i = 0; i < 30 && named::stock(*g)->count() > 0; ++i) {
+                 g->clickStock(g->indexOfPile(named::stock(*g)));
                  finishMoves(*g);
              }
-             KlondikeGame& k = *g;
-             const BasicPile* waste = k.drawWaste()->count() > 0 ? k.drawWaste() : k.restWaste();
+             Game& k = *g;
+             const BasicPile* waste =
+                 named::drawWaste(k)->count() > 0 ? named::drawWaste(k) : named::restWaste(k);
              const Card* top = waste->cardAt(waste->count() - 1);
              const int x = top->x + g->cardWidth() / 2, y = top->y + g->cardHeight() / 2;
              g->onPress(x, y);
-             g->onDrag(k.stock()->x() + g->cardWidth() / 2 + 9, y - 4);
+             g->onDrag(named::stock(k)->x() + g->cardWidth() / 2 + 9, y - 4);
              return std::unique_ptr<Game>(std::move(g));
          }},
     };

@@ -12,10 +12,7 @@
 
 #include "display/table_renderer.h"
 #include "display_test_support.h"
-#include "games/duchess.h"
-#include "games/freecell.h"
-#include "games/klondike.h"
-#include "games/spider.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -167,21 +164,21 @@ TEST_F(ShownSizeTest, DrawingWhatChangedGivesTheSamePixelsAsAWholeFrame) {
     const Step oneFrame = [](Game& g) { g.advance(0.03f); };
     const ChangeCase cases[] = {
         {"Klondike: drags across the table, released and gliding home",
-         [] { return std::make_unique<KlondikeGame>(3); },
+         [] { return std::make_unique<Game>(decl::klondike(3)); },
          {dragFrom(7, 40, -60, 1), dragFrom(7, 120, -80, 1), release, oneFrame, oneFrame, advance}},
         {"Klondike: stock clicks, a deal, undo",
-         [] { return std::make_unique<KlondikeGame>(1); },
+         [] { return std::make_unique<Game>(decl::klondike(1)); },
          {[](Game& g) {
-              auto& k = dynamic_cast<KlondikeGame&>(g);
-              g.onPress(k.stock()->x() + 10, k.stock()->y() + 10);
-              g.onRelease(k.stock()->x() + 10, k.stock()->y() + 10);
+              auto& k = g;
+              g.onPress(named::stock(k)->x() + 10, named::stock(k)->y() + 10);
+              g.onRelease(named::stock(k)->x() + 10, named::stock(k)->y() + 10);
           },
           oneFrame, advance, deal, oneFrame, advance, undo, advance}},
         {"Spider: a lifted run over the fans, dropped",
-         [] { return std::make_unique<SpiderGame>(1); },
+         [] { return std::make_unique<Game>(decl::spider(1)); },
          {dragFrom(3, 60, 40, 3), release, oneFrame, advance, deal, advance}},
         {"Duchess: reserves and a drag",
-         [] { return std::make_unique<DuchessGame>(); },
+         [] { return std::make_unique<Game>(decl::of(rules::DUCHESS)); },
          {dragFrom(1, 200, -150, 2), oneFrame, release, advance}},
         {"a card lands under another without moving a pixel",
          [] {
@@ -222,7 +219,7 @@ TEST_F(ShownSizeTest, DrawingWhatChangedGivesTheSamePixelsAsAWholeFrame) {
     }
     // A game of another card size after these: the switch, then a frame
     // with nothing changed draws nothing.
-    KlondikeGame after(3);
+    Game after{decl::klondike(3)};
     after.newDeal(DEAL_NUMBER, 5);
     glide(after);
     renderer->drawGame(after);
@@ -245,14 +242,14 @@ TEST_F(ShownSizeTest, PaintedElsewhereRectangleByRectangleGivesTheBackBuffersPix
     const Step oneFrame = [](Game& g) { g.advance(0.03f); };
     const ChangeCase cases[] = {
         {"Klondike: a drag, released and gliding home, a deal, undo",
-         [] { return std::make_unique<KlondikeGame>(3); },
+         [] { return std::make_unique<Game>(decl::klondike(3)); },
          {dragFrom(7, 40, -60, 1), dragFrom(7, 120, -80, 1), release, oneFrame, advance, deal,
           oneFrame, advance, undo, advance}},
         {"Spider: a lifted run over the fans, dropped",
-         [] { return std::make_unique<SpiderGame>(1); },
+         [] { return std::make_unique<Game>(decl::spider(1)); },
          {dragFrom(3, 60, 40, 3), release, oneFrame, advance}},
         {"Freecell after Spider: another card size",
-         [] { return std::make_unique<FreecellGame>(); },
+         [] { return std::make_unique<Game>(decl::of(rules::FREECELL)); },
          {dragFrom(4, -30, 90, 2), release, oneFrame, advance}},
     };
     constexpr int W = 1517, H = 1003, LEFT = 5, TOP = 37, STRIDE = W + 13;
@@ -314,7 +311,7 @@ TEST_F(ShownSizeTest, PaintedElsewhereRectangleByRectangleGivesTheBackBuffersPix
 
 TEST_F(ShownSizeTest, ADraggedCardRedrawsOnlyAroundItsOldAndNewPlace) {
     area(1280, 896);
-    KlondikeGame g(3);
+    Game g{decl::klondike(3)};
     g.newDeal(DEAL_NUMBER, 3);
     glide(g);
     renderer->drawGame(g);
@@ -458,7 +455,7 @@ TEST_F(AtlasChoiceTest, TheRendererTakesALargerAtlasWhenTheCardsNeedIt) {
         return pickAtlas(base, need);
     });
     r.setPlacement(fitPlayfield(1600, 1100)); // cards of 110 units: 270 pixels high
-    KlondikeGame g(3);
+    Game g{decl::klondike(3)};
     g.newDeal(DEAL_NUMBER, 1);
     r.drawGame(g);
     EXPECT_NEAR(asked, 110 * fitPlayfield(1600, 1100).scale * 1.1 / 200, 1e-6);
@@ -498,7 +495,7 @@ TEST_F(AtlasChoiceTest, ALargerAtlasIsAskedForOnlyWhenOneWouldServeBetter) {
             asked.push_back(need);
             return AtlasPick{};
         });
-        KlondikeGame g(3);
+        Game g{decl::klondike(3)};
         g.newDeal(DEAL_NUMBER, 1);
         for (double scale : {c.first, c.second}) {
             r.setPlacement({float(scale), 0, 0});
@@ -516,7 +513,7 @@ TEST_F(AtlasChoiceTest, ALargerAtlasIsAskedForOnlyWhenOneWouldServeBetter) {
 namespace {
 TEST_F(ShownSizeTest, CardImagesStayWithinTheirBudgetBesidesTheShownOnes) {
     area(2560, 1500); // Klondike's cards 294 x 368 pixels: 433 kB an image
-    KlondikeGame g(1);
+    Game g{decl::klondike(1)};
     std::set<int> everShown;
     size_t imageBytes = 0;
     for (uint32_t deal = 1; deal <= 12; ++deal) {
@@ -553,12 +550,12 @@ TEST_F(ShownSizeTest, CardImagesStayWithinTheirBudgetBesidesTheShownOnes) {
 // a renderer that never saw it covered draws it.
 TEST_F(ShownSizeTest, CoveredCardsKeepOnlyTheRowsTheyShow) {
     area(2560, 1500);
-    FreecellGame g;
+    Game g{decl::of(rules::FREECELL)};
     g.newDeal(DEAL_NUMBER, 9);
     glide(g);
     renderer->invalidate();
     renderer->drawGame(g);
-    const Rect whole = renderer->cardPixels(*g.tableau(0)->cardAt(0));
+    const Rect whole = renderer->cardPixels(*named::tableau(g, 0)->cardAt(0));
     const size_t fullBytes = size_t(whole.width()) * size_t(whole.height()) * 4;
     // 52 faces, 8 of them on top of their columns.
     EXPECT_LT(renderer->cardImageBytes(), 8 * fullBytes + 44 * fullBytes / 2);
@@ -566,7 +563,7 @@ TEST_F(ShownSizeTest, CoveredCardsKeepOnlyTheRowsTheyShow) {
     // Every column's top card lifted and moved aside in turn: the card under
     // it shows whole.
     for (int column = 0; column < 8; ++column) {
-        BasicPile* pile = g.tableau(column);
+        BasicPile* pile = named::tableau(g, column);
         const Card* top = pile->cardAt(pile->count() - 1);
         const int x = top->x + g.cardWidth() / 2, y = top->y + g.cardHeight() / 2;
         g.onPress(x, y);

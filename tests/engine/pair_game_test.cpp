@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/pair_game.h"
+#include "engine/game.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace {
 
 // Seven rows of 7 down to 1 cards, a waste and a stock that turns onto it,
 // spread out so that no two cards overlap.
-class RowsGame : public PairGame {
+class RowsGame : public Game {
 public:
-    explicit RowsGame(int maxSelected) : PairGame(maxSelected) {
+    explicit RowsGame(int maxSelected) {
         setCardSize(20, 20);
         setDeck(std::make_unique<Deck>(1, 4));
         for (int r = 0; r < 7; ++r)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/clock.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +39,27 @@ Pile* pileOf(Game& game, const Card* card) {
 } // namespace
 
 TEST(ClockGame, EveryDealStartsTheClockWithTheSameTwelveCards) {
-    ClockGame game;
+    Game game{decl::of(rules::CLOCK)};
     std::set<std::string> tableaus;
     for (uint32_t deal : {0u, 1u, 777u, 32767u, 4294967295u}) {
         game.newDeal(DEAL_NUMBER, deal);
         for (int k = 0; k < 12; ++k) {
-            ASSERT_EQ(game.clockPile(k)->count(), 1);
-            const Card* c = game.clockPile(k)->topCard();
+            ASSERT_EQ(named::clockPile(game, k)->count(), 1);
+            const Card* c = named::clockPile(game, k)->topCard();
             EXPECT_EQ(c->suit, STARTING[k].suit) << "K" << k << " deal " << deal;
             EXPECT_EQ(c->rank, STARTING[k].rank) << "K" << k << " deal " << deal;
         }
         std::string key;
         for (int t = 0; t < 8; ++t)
             for (int i = 0; i < 5; ++i)
-                key.push_back(char(game.tableau(t)->cardAt(i)->code()));
+                key.push_back(char(named::tableau(game, t)->cardAt(i)->code()));
         tableaus.insert(key);
     }
     EXPECT_EQ(tableaus.size(), 5u); // only the tableau changes
 }
 
 TEST(ClockGame, DealShapeAndLayout) {
-    ClockGame game;
+    Game game{decl::of(rules::CLOCK)};
     game.newDeal(DEAL_NUMBER, 12);
     EXPECT_EQ(game.cardWidth(), 60);
     EXPECT_EQ(game.cardHeight(), 75);
@@ -67,18 +67,18 @@ TEST(ClockGame, DealShapeAndLayout) {
     const int capacities[12] = {4, 5, 5, 5, 5, 4, 4, 4, 4, 4, 4, 4};
     int total = 0;
     for (int k = 0; k < 12; ++k) {
-        EXPECT_EQ(game.pileAt(k), game.clockPile(k));
-        EXPECT_EQ(game.clockPile(k)->rule().maxCards, capacities[k]);
-        EXPECT_FALSE(game.clockPile(k)->draggable());
+        EXPECT_EQ(game.pileAt(k), named::clockPile(game, k));
+        EXPECT_EQ(named::clockPile(game, k)->rule().maxCards, capacities[k]);
+        EXPECT_FALSE(named::clockPile(game, k)->draggable());
         total += capacities[k];
     }
     EXPECT_EQ(total, 52);
-    EXPECT_EQ(game.clockPile(0)->x(), 415);
-    EXPECT_EQ(game.clockPile(0)->y(), 368);
-    EXPECT_EQ(game.clockPile(6)->y(), 2);
-    EXPECT_EQ(game.clockPile(9)->x(), 255);
+    EXPECT_EQ(named::clockPile(game, 0)->x(), 415);
+    EXPECT_EQ(named::clockPile(game, 0)->y(), 368);
+    EXPECT_EQ(named::clockPile(game, 6)->y(), 2);
+    EXPECT_EQ(named::clockPile(game, 9)->x(), 255);
     for (int t = 0; t < 8; ++t) {
-        BasicPile* pile = game.tableau(t);
+        BasicPile* pile = named::tableau(game, t);
         EXPECT_EQ(game.pileAt(12 + t), pile);
         EXPECT_EQ(pile->x(), 5 + 62 * (t % 4));
         EXPECT_EQ(pile->y(), t < 4 ? 360 : 150);
@@ -88,7 +88,7 @@ TEST(ClockGame, DealShapeAndLayout) {
         EXPECT_EQ(pile->cardAt(4)->y, pile->y() - 60); // 15 units apart
     }
     // The second deal pass gives deck card 20 to T0.
-    EXPECT_EQ(game.tableau(0)->cardAt(1), game.deck()->cardAt(20));
+    EXPECT_EQ(named::tableau(game, 0)->cardAt(1), game.deck()->cardAt(20));
     EXPECT_FALSE(game.isWon());
 }
 
@@ -105,9 +105,9 @@ TEST(ClockGame, ClockPilesBuildUpInSuitToTheirCapacity) {
         {5, {3, 4, 5}, 6},
     };
     for (const Case& c : cases) {
-        ClockGame game;
+        Game game{decl::of(rules::CLOCK)};
         game.newDeal(DEAL_NUMBER, 3);
-        BasicPile* k = game.clockPile(c.pile);
+        BasicPile* k = named::clockPile(game, c.pile);
         const int suit = k->topCard()->suit;
         // The wrong suit or a rank out of turn is never taken.
         EXPECT_FALSE(acceptsCard(game, k, findCard(game, (suit + 1) % 4, c.accepted[0])));
@@ -135,13 +135,13 @@ TEST(ClockGame, ClockPilesBuildUpInSuitToTheirCapacity) {
 }
 
 TEST(ClockGame, TableauBuildsDownInAnySuitAndEmptyColumnsTakeAnything) {
-    ClockGame game;
+    Game game{decl::of(rules::CLOCK)};
     game.newDeal(DEAL_NUMBER, 8);
     std::set<Card*> keep;
     for (int k = 0; k < 12; ++k)
-        keep.insert(game.clockPile(k)->cardAt(0));
-    BasicPile* t0 = game.tableau(0);
-    BasicPile* t1 = game.tableau(1);
+        keep.insert(named::clockPile(game, k)->cardAt(0));
+    BasicPile* t0 = named::tableau(game, 0);
+    BasicPile* t1 = named::tableau(game, 1);
     ASSERT_TRUE(setCard(game, t0->cardAt(4), HEARTS, 9, keep));
     struct Case {
         int suit, rank;
@@ -157,7 +157,7 @@ TEST(ClockGame, TableauBuildsDownInAnySuitAndEmptyColumnsTakeAnything) {
         EXPECT_EQ(game.canMove(t1, t0, 4), c.accepted) << c.suit << " " << c.rank;
     }
     // Only the top card moves, never a card with others above it.
-    EXPECT_FALSE(game.canMove(t1, game.tableau(2), 3));
+    EXPECT_FALSE(game.canMove(t1, named::tableau(game, 2), 3));
 
     Card* eight = t1->cardAt(4);
     ASSERT_TRUE(setCard(game, eight, SPADES, 8, keep));
@@ -169,19 +169,19 @@ TEST(ClockGame, TableauBuildsDownInAnySuitAndEmptyColumnsTakeAnything) {
     EXPECT_EQ(t0->count(), 5);
 
     // Empty a column by hand; it takes any card.
-    BasicPile* t7 = game.tableau(7);
+    BasicPile* t7 = named::tableau(game, 7);
     t7->clear();
-    Card* any = game.tableau(6)->topCard();
+    Card* any = named::tableau(game, 6)->topCard();
     dragCard(game, any, t7);
     EXPECT_EQ(t7->topCard(), any);
 }
 
 TEST(ClockGame, SaveAndLoadRoundTrip) {
-    ClockGame game;
+    Game game{decl::of(rules::CLOCK)};
     game.newDeal(DEAL_NUMBER, 28);
     Solve search(game, 20'000);
     ASSERT_TRUE(search.run()) << search.failure();
-    ClockGame replayed;
+    Game replayed{decl::of(rules::CLOCK)};
     replayed.newDeal(DEAL_NUMBER, 28);
     // Play half of a winning game, save, and finish it in another game.
     const std::vector<Step>& steps = search.path();
@@ -190,7 +190,7 @@ TEST(ClockGame, SaveAndLoadRoundTrip) {
     ASSERT_TRUE(replay(replayed, firstHalf));
     uint8_t buffer[2048] = {};
     const int size = replayed.save(buffer, sizeof buffer);
-    ClockGame loaded;
+    Game loaded{decl::of(rules::CLOCK)};
     loaded.newDeal(DEAL_NUMBER, 5);
     EXPECT_GE(loaded.load(buffer, size), -1);
     EXPECT_EQ(tableKey(loaded), tableKey(replayed));
@@ -200,16 +200,16 @@ TEST(ClockGame, SaveAndLoadRoundTrip) {
 }
 
 TEST(ClockGame, ChosenDealIsWonThroughPlayerMoves) {
-    ClockGame game;
+    Game game{decl::of(rules::CLOCK)};
     game.newDeal(DEAL_NUMBER, 28);
     Solve search(game, 20'000);
     ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
     // The finished clock reads Ace at one o'clock round to Queen at twelve.
     for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(game.clockPile(k)->topCard()->rank, k == 0 ? QUEEN : k);
+        EXPECT_EQ(named::clockPile(game, k)->topCard()->rank, k == 0 ? QUEEN : k);
 
-    ClockGame again;
+    Game again{decl::of(rules::CLOCK)};
     again.newDeal(DEAL_NUMBER, 28);
     EXPECT_FALSE(again.isWon());
     ASSERT_TRUE(replay(again, search.path()));

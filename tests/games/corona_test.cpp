@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/corona.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,10 @@ protected:
         for (int p = 0; p < 12; ++p)
             for (int i = 0; i < 3; ++i) {
                 const int j = p * 3 + i;
-                set(game.tableau(p)->cardAt(i), j % 4, 5 + j / 4);
+                set((p < 6 ? named::upper(game, p) : named::lower(game, p - 6))->cardAt(i), j % 4,
+                    5 + j / 4);
             }
-        DrawStock* s = game.stock();
+        DrawStock* s = named::drawStock(game);
         set(s->cardAt(67), CLUBS, 3);
         set(s->cardAt(66), DIAMONDS, 4);
         set(s->cardAt(65), SPADES, 2);
@@ -37,19 +38,19 @@ protected:
     }
     // Puts a card of the suit and rank asked for from the stock onto a foundation.
     void onFoundation(int f, int suit, int rank) {
-        DrawStock* s = game.stock();
+        DrawStock* s = named::drawStock(game);
         set(s->cardAt(s->count() - 1), suit, rank);
-        shift(s, game.foundation(f));
+        shift(s, named::foundation(game, f));
     }
 
-    CoronaGame game;
+    Game game{decl::of(rules::CORONA)};
     std::set<Card*> keep;
 };
 
 } // namespace
 
 TEST(CoronaGame, DealShapeAndLayout) {
-    CoronaGame game;
+    Game game{decl::of(rules::CORONA)};
     game.newDeal(DEAL_NUMBER, 77);
     EXPECT_EQ(game.cardWidth(), 67);
     EXPECT_EQ(game.cardHeight(), 84);
@@ -60,11 +61,11 @@ TEST(CoronaGame, DealShapeAndLayout) {
         int listIndex, x, y, count;
     };
     const Expect table[] = {
-        {game.foundation(0), 0, 0, 275, 0}, {game.foundation(1), 1, 87, 275, 0},
-        {game.foundation(6), 6, 0, 17, 0},  {game.foundation(7), 7, 87, 17, 0},
-        {game.lower(0), 8, 200, 120, 3},    {game.lower(5), 13, 550, 120, 3},
-        {game.upper(0), 14, 200, 362, 3},   {game.upper(5), 19, 550, 362, 3},
-        {game.waste(), 20, 87, 362, 0},     {game.stock(), 21, 2, 362, 68},
+        {named::foundation(game, 0), 0, 0, 275, 0}, {named::foundation(game, 1), 1, 87, 275, 0},
+        {named::foundation(game, 6), 6, 0, 17, 0},  {named::foundation(game, 7), 7, 87, 17, 0},
+        {named::lower(game, 0), 8, 200, 120, 3},    {named::lower(game, 5), 13, 550, 120, 3},
+        {named::upper(game, 0), 14, 200, 362, 3},   {named::upper(game, 5), 19, 550, 362, 3},
+        {named::waste(game), 20, 87, 362, 0},       {named::stock(game), 21, 2, 362, 68},
     };
     for (const Expect& e : table) {
         EXPECT_EQ(game.pileAt(e.listIndex), e.pile);
@@ -74,45 +75,46 @@ TEST(CoronaGame, DealShapeAndLayout) {
     }
     for (int p = 0; p < 12; ++p)
         for (int i = 0; i < 3; ++i)
-            EXPECT_FALSE(game.tableau(p)->cardAt(i)->faceDown);
+            EXPECT_FALSE(
+                (p < 6 ? named::upper(game, p) : named::lower(game, p - 6))->cardAt(i)->faceDown);
     for (int i = 0; i < 68; ++i)
-        EXPECT_TRUE(game.stock()->cardAt(i)->faceDown);
+        EXPECT_TRUE(named::stock(game)->cardAt(i)->faceDown);
     // Columns fan down 13 units; the first pass deals B0..B5, U0..U5, S.
-    EXPECT_EQ(game.lower(0)->cardAt(2)->y, 120 - 26);
-    EXPECT_EQ(game.lower(0)->cardAt(0), game.deck()->cardAt(0));
-    EXPECT_EQ(game.upper(0)->cardAt(0), game.deck()->cardAt(6));
-    EXPECT_EQ(game.stock()->cardAt(0), game.deck()->cardAt(12));
-    EXPECT_EQ(game.lower(0)->cardAt(1), game.deck()->cardAt(13));
+    EXPECT_EQ(named::lower(game, 0)->cardAt(2)->y, 120 - 26);
+    EXPECT_EQ(named::lower(game, 0)->cardAt(0), game.deck()->cardAt(0));
+    EXPECT_EQ(named::upper(game, 0)->cardAt(0), game.deck()->cardAt(6));
+    EXPECT_EQ(named::stock(game)->cardAt(0), game.deck()->cardAt(12));
+    EXPECT_EQ(named::lower(game, 0)->cardAt(1), game.deck()->cardAt(13));
 }
 
 TEST_F(CoronaTable, SafeCardsGoUpAfterAPlayerMove) {
     // U0: ..., A of diamonds, 5 of spades; U1 shows the 6 of spades; B0
     // shows the 2 of hearts while F0 holds the ace of hearts and the other
     // ace of hearts lies on the table.
-    set(game.upper(0)->cardAt(1), DIAMONDS, ACE);
-    set(game.upper(0)->cardAt(2), SPADES, 5);
-    set(game.upper(1)->cardAt(2), SPADES, 6);
-    set(game.lower(0)->cardAt(2), HEARTS, 2);
-    set(game.lower(1)->cardAt(0), HEARTS, ACE);
+    set(named::upper(game, 0)->cardAt(1), DIAMONDS, ACE);
+    set(named::upper(game, 0)->cardAt(2), SPADES, 5);
+    set(named::upper(game, 1)->cardAt(2), SPADES, 6);
+    set(named::lower(game, 0)->cardAt(2), HEARTS, 2);
+    set(named::lower(game, 1)->cardAt(0), HEARTS, ACE);
     onFoundation(0, HEARTS, ACE);
 
-    dragCard(game, game.upper(0)->topCard(), game.upper(1));
-    EXPECT_EQ(game.upper(1)->count(), 4);
+    dragCard(game, named::upper(game, 0)->topCard(), named::upper(game, 1));
+    EXPECT_EQ(named::upper(game, 1)->count(), 4);
     // The 2 of hearts went onto F0 and the exposed ace of diamonds to F1.
-    ASSERT_EQ(game.foundation(0)->count(), 2);
-    EXPECT_EQ(game.foundation(0)->topCard()->rank, 2);
-    ASSERT_EQ(game.foundation(1)->count(), 1);
-    EXPECT_EQ(game.foundation(1)->topCard()->suit, DIAMONDS);
-    EXPECT_EQ(game.upper(0)->count(), 1);
-    EXPECT_EQ(game.lower(0)->count(), 2);
+    ASSERT_EQ(named::foundation(game, 0)->count(), 2);
+    EXPECT_EQ(named::foundation(game, 0)->topCard()->rank, 2);
+    ASSERT_EQ(named::foundation(game, 1)->count(), 1);
+    EXPECT_EQ(named::foundation(game, 1)->topCard()->suit, DIAMONDS);
+    EXPECT_EQ(named::upper(game, 0)->count(), 1);
+    EXPECT_EQ(named::lower(game, 0)->count(), 2);
     EXPECT_EQ(game.moves(), 1);
 
     game.undo();
-    EXPECT_EQ(game.foundation(0)->count(), 1);
-    EXPECT_TRUE(game.foundation(1)->isEmpty());
-    EXPECT_EQ(game.upper(0)->count(), 3);
-    EXPECT_EQ(game.upper(0)->topCard()->rank, 5);
-    EXPECT_EQ(game.lower(0)->topCard()->rank, 2);
+    EXPECT_EQ(named::foundation(game, 0)->count(), 1);
+    EXPECT_TRUE(named::foundation(game, 1)->isEmpty());
+    EXPECT_EQ(named::upper(game, 0)->count(), 3);
+    EXPECT_EQ(named::upper(game, 0)->topCard()->rank, 5);
+    EXPECT_EQ(named::lower(game, 0)->topCard()->rank, 2);
 }
 
 TEST_F(CoronaTable, EmptiedColumnIsRefilledFromTheWasteThenTheStock) {
@@ -125,53 +127,54 @@ TEST_F(CoronaTable, EmptiedColumnIsRefilledFromTheWasteThenTheStock) {
     const Case cases[] = {{1, false, FROM_WASTE}, {0, false, FROM_STOCK}, {0, true, NONE}};
     for (const Case& c : cases) {
         SetUp();
-        singleCard(game.upper(2), HEARTS, 7);
-        set(game.upper(3)->topCard(), HEARTS, 8);
+        singleCard(named::upper(game, 2), HEARTS, 7);
+        set(named::upper(game, 3)->topCard(), HEARTS, 8);
         for (int k = 0; k < c.stockClicks; ++k)
-            clickStock(game, game.stock());
-        if (c.emptyStock) game.stock()->clear();
-        Card* stockTop =
-            game.stock()->count() ? game.stock()->cardAt(game.stock()->count() - 1) : nullptr;
-        Card* expected = c.source == FROM_WASTE   ? game.waste()->topCard()
+            clickStock(game, named::stock(game));
+        if (c.emptyStock) named::stock(game)->clear();
+        Card* stockTop = named::stock(game)->count()
+                             ? named::stock(game)->cardAt(named::stock(game)->count() - 1)
+                             : nullptr;
+        Card* expected = c.source == FROM_WASTE   ? named::waste(game)->topCard()
                          : c.source == FROM_STOCK ? stockTop
                                                   : nullptr;
-        const int stockBefore = game.stock()->count();
+        const int stockBefore = named::stock(game)->count();
 
-        dragCard(game, game.upper(2)->topCard(), game.upper(3));
-        ASSERT_EQ(game.upper(3)->topCard()->rank, 7);
+        dragCard(game, named::upper(game, 2)->topCard(), named::upper(game, 3));
+        ASSERT_EQ(named::upper(game, 3)->topCard()->rank, 7);
         if (!expected) {
-            EXPECT_EQ(game.upper(2)->count(), 0);
+            EXPECT_EQ(named::upper(game, 2)->count(), 0);
             // The player cannot fill the empty column.
-            Card* three = game.upper(4)->topCard();
+            Card* three = named::upper(game, 4)->topCard();
             set(three, HEARTS, 3);
-            EXPECT_FALSE(game.canMove(game.upper(4), game.upper(2), 2));
-            dragCard(game, three, game.upper(2));
-            EXPECT_EQ(game.upper(2)->count(), 0);
+            EXPECT_FALSE(game.canMove(named::upper(game, 4), named::upper(game, 2), 2));
+            dragCard(game, three, named::upper(game, 2));
+            EXPECT_EQ(named::upper(game, 2)->count(), 0);
             continue;
         }
-        ASSERT_EQ(game.upper(2)->count(), 1);
-        EXPECT_EQ(game.upper(2)->topCard(), expected);
+        ASSERT_EQ(named::upper(game, 2)->count(), 1);
+        EXPECT_EQ(named::upper(game, 2)->topCard(), expected);
         EXPECT_FALSE(expected->faceDown);
         if (c.source == FROM_STOCK) {
-            EXPECT_EQ(game.stock()->count(), stockBefore - 1);
-            EXPECT_TRUE(game.stock()->cardAt(game.stock()->count() - 1)->faceDown);
+            EXPECT_EQ(named::stock(game)->count(), stockBefore - 1);
+            EXPECT_TRUE(named::stock(game)->cardAt(named::stock(game)->count() - 1)->faceDown);
         } else {
-            EXPECT_TRUE(game.waste()->isEmpty());
+            EXPECT_TRUE(named::waste(game)->isEmpty());
         }
         // One undo puts the refill back where it came from.
         game.undo();
-        EXPECT_EQ(game.upper(2)->topCard()->rank, 7);
+        EXPECT_EQ(named::upper(game, 2)->topCard()->rank, 7);
         if (c.source == FROM_STOCK) {
-            EXPECT_EQ(game.stock()->count(), stockBefore);
+            EXPECT_EQ(named::stock(game)->count(), stockBefore);
             EXPECT_TRUE(expected->faceDown);
         } else {
-            EXPECT_EQ(game.waste()->topCard(), expected);
+            EXPECT_EQ(named::waste(game)->topCard(), expected);
         }
     }
 }
 
 TEST_F(CoronaTable, PlayerBuildsSingleCardsDownInSuit) {
-    set(game.upper(0)->topCard(), CLUBS, 9);
+    set(named::upper(game, 0)->topCard(), CLUBS, 9);
     struct Case {
         int suit, rank;
         bool accepted;
@@ -179,42 +182,43 @@ TEST_F(CoronaTable, PlayerBuildsSingleCardsDownInSuit) {
     const Case cases[] = {
         {CLUBS, 8, true}, {SPADES, 8, false}, {CLUBS, 10, false}, {CLUBS, 7, false}};
     for (const Case& c : cases) {
-        set(game.upper(1)->topCard(), c.suit, c.rank);
-        EXPECT_EQ(game.canMove(game.upper(1), game.upper(0), 2), c.accepted) << c.suit << c.rank;
+        set(named::upper(game, 1)->topCard(), c.suit, c.rank);
+        EXPECT_EQ(game.canMove(named::upper(game, 1), named::upper(game, 0), 2), c.accepted)
+            << c.suit << c.rank;
     }
     // A card below the top never moves, not even with the cards above it.
-    set(game.upper(1)->cardAt(1), CLUBS, 8);
-    EXPECT_FALSE(game.canMove(game.upper(1), game.upper(0), 1));
+    set(named::upper(game, 1)->cardAt(1), CLUBS, 8);
+    EXPECT_FALSE(game.canMove(named::upper(game, 1), named::upper(game, 0), 1));
     // Nor can it be picked up where it shows above the top card.
     int index = -1;
-    const Card* middle = game.upper(1)->cardAt(1);
-    EXPECT_FALSE(game.upper(1)->pickAt(centreX(game, middle), middle->homeY + game.cardHeight() - 5,
-                                       index) &&
-                 game.canPick(game.upper(1), index));
+    const Card* middle = named::upper(game, 1)->cardAt(1);
+    EXPECT_FALSE(named::upper(game, 1)->pickAt(centreX(game, middle),
+                                               middle->homeY + game.cardHeight() - 5, index) &&
+                 game.canPick(named::upper(game, 1), index));
 }
 
 TEST_F(CoronaTable, StockGoesThroughOnce) {
-    DrawStock* s = game.stock();
+    DrawStock* s = named::drawStock(game);
     for (int i = 0; i < 68; ++i)
         clickStock(game, s);
     EXPECT_EQ(s->count(), 0);
-    EXPECT_EQ(game.waste()->count(), 68);
+    EXPECT_EQ(named::waste(game)->count(), 68);
     EXPECT_EQ(game.moves(), 68);
     clickStock(game, s);
-    EXPECT_EQ(game.waste()->count(), 68);
+    EXPECT_EQ(named::waste(game)->count(), 68);
     EXPECT_EQ(game.moves(), 68);
     EXPECT_FALSE(s->canRedeal());
     game.undo();
     EXPECT_EQ(s->count(), 1);
-    EXPECT_EQ(game.waste()->count(), 67);
+    EXPECT_EQ(named::waste(game)->count(), 67);
 }
 
 TEST_F(CoronaTable, SaveAndLoadRoundTrip) {
-    clickStock(game, game.stock());
-    clickStock(game, game.stock());
+    clickStock(game, named::stock(game));
+    clickStock(game, named::stock(game));
     uint8_t buffer[2048] = {};
     const int size = game.save(buffer, sizeof buffer);
-    CoronaGame other;
+    Game other{decl::of(rules::CORONA)};
     other.newDeal(DEAL_NUMBER, 1);
     EXPECT_GE(other.load(buffer, size), -1);
     EXPECT_EQ(tableKey(other), tableKey(game));
@@ -224,13 +228,13 @@ TEST_F(CoronaTable, SaveAndLoadRoundTrip) {
 }
 
 TEST(CoronaGame, ChosenDealIsWonThroughPlayerMoves) {
-    CoronaGame game;
+    Game game{decl::of(rules::CORONA)};
     game.newDeal(DEAL_NUMBER, 0);
     Solve search(game, 20'000);
     ASSERT_TRUE(search.run()) << search.failure();
     ASSERT_TRUE(game.isWon());
 
-    CoronaGame again;
+    Game again{decl::of(rules::CORONA)};
     again.newDeal(DEAL_NUMBER, 0);
     EXPECT_FALSE(again.isWon());
     ASSERT_TRUE(replay(again, search.path()));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/cruel.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ protected:
     std::vector<Card*> tableauCards() const {
         std::vector<Card*> out;
         for (int k = 0; k < 12; ++k)
-            for (int i = 0; i < game.tableau(k)->count(); ++i)
-                out.push_back(game.tableau(k)->cardAt(i));
+            for (int i = 0; i < named::tableau(game, k)->count(); ++i)
+                out.push_back(named::tableau(game, k)->cardAt(i));
         return out;
     }
     // Lays the given cards out with the given pile sizes.
@@ -32,30 +32,30 @@ protected:
             std::vector<Card*> pile;
             for (int i = 0; i < sizes[size_t(k)]; ++i)
                 pile.push_back(cards[next++]);
-            setPile(game.tableau(k), pile);
-            game.tableau(k)->animate(1.0f);
+            setPile(named::tableau(game, k), pile);
+            named::tableau(game, k)->animate(1.0f);
         }
     }
     std::vector<int> sizes() const {
         std::vector<int> out;
         for (int k = 0; k < 12; ++k)
-            out.push_back(game.tableau(k)->count());
+            out.push_back(named::tableau(game, k)->count());
         return out;
     }
     void clickRedeal() {
-        game.onPress(game.stock()->x() + 10, game.stock()->y() + 10);
-        game.onRelease(game.stock()->x() + 10, game.stock()->y() + 10);
+        game.onPress(named::stock(game)->x() + 10, named::stock(game)->y() + 10);
+        game.onRelease(named::stock(game)->x() + 10, named::stock(game)->y() + 10);
     }
-    static void expectOnlyTopsFaceUp(CruelGame& g) {
+    static void expectOnlyTopsFaceUp(Game& g) {
         for (int k = 0; k < 12; ++k) {
-            BasicPile* t = g.tableau(k);
+            BasicPile* t = named::tableau(g, k);
             for (int i = 0; i < t->count(); ++i)
                 EXPECT_EQ(t->cardAt(i)->faceDown, i != t->count() - 1)
                     << "pile " << k << " card " << i;
         }
     }
 
-    CruelGame game;
+    Game game{decl::of(rules::CRUEL)};
 };
 
 TEST_F(CruelTest, AcesStartTheFoundationsForEveryDeal) {
@@ -63,17 +63,17 @@ TEST_F(CruelTest, AcesStartTheFoundationsForEveryDeal) {
         game.newDeal(DEAL_NUMBER, deal);
         const int suits[4] = {HEARTS, DIAMONDS, CLUBS, SPADES};
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(game.foundation(i)->count(), 1) << deal;
-            EXPECT_EQ(game.foundation(i)->topCard()->rank, ACE) << deal;
-            EXPECT_EQ(game.foundation(i)->topCard()->suit, suits[i]) << deal;
+            ASSERT_EQ(named::foundation(game, i)->count(), 1) << deal;
+            EXPECT_EQ(named::foundation(game, i)->topCard()->rank, ACE) << deal;
+            EXPECT_EQ(named::foundation(game, i)->topCard()->suit, suits[i]) << deal;
         }
         for (int k = 0; k < 12; ++k) {
-            ASSERT_EQ(game.tableau(k)->count(), 4);
+            ASSERT_EQ(named::tableau(game, k)->count(), 4);
             for (int i = 0; i < 4; ++i)
-                EXPECT_NE(game.tableau(k)->cardAt(i)->rank, ACE);
+                EXPECT_NE(named::tableau(game, k)->cardAt(i)->rank, ACE);
         }
         expectOnlyTopsFaceUp(game);
-        EXPECT_EQ(game.stock()->count(), 0);
+        EXPECT_EQ(named::stock(game)->count(), 0);
         EXPECT_EQ(game.deck()->dealNumber(), deal);
     }
 }
@@ -82,14 +82,14 @@ TEST_F(CruelTest, LayoutFollowsTheTable) {
     EXPECT_EQ(game.cardWidth(), 92);
     EXPECT_EQ(game.cardHeight(), 115);
     ASSERT_EQ(game.pileCount(), 17);
-    EXPECT_EQ(game.pileAt(16), game.stock());
-    EXPECT_EQ(game.foundation(3)->x(), 533);
-    EXPECT_EQ(game.tableau(5)->x(), 533);
-    EXPECT_EQ(game.tableau(6)->x(), 8);
-    EXPECT_EQ(game.tableau(6)->y(), 55);
-    EXPECT_TRUE(game.stock()->showOutline());
+    EXPECT_EQ(game.pileAt(16), named::stock(game));
+    EXPECT_EQ(named::foundation(game, 3)->x(), 533);
+    EXPECT_EQ(named::tableau(game, 5)->x(), 533);
+    EXPECT_EQ(named::tableau(game, 6)->x(), 8);
+    EXPECT_EQ(named::tableau(game, 6)->y(), 55);
+    EXPECT_TRUE(named::stock(game)->showOutline());
     // A pile of four fans 350/256 unit per card: 8, 9, 10, 12 (the fraction is kept).
-    const BasicPile* t = game.tableau(0);
+    const BasicPile* t = named::tableau(game, 0);
     EXPECT_EQ(t->cardAt(1)->x, 9);
     EXPECT_EQ(t->cardAt(3)->x, 12);
 }
@@ -150,21 +150,22 @@ TEST_F(CruelTest, RedealIsUnlimitedAndEachIsUndoneInTurn) {
 TEST_F(CruelTest, TableauBuildsDownInSuitAndEmptyPilesTakeNothing) {
     auto card = [&](int s, int r) { return findCard(game, s, r); };
     for (int k = 0; k < 12; ++k)
-        setPile(game.tableau(k), {});
-    setPile(game.tableau(0), {card(CLUBS, 9)});
-    setPile(game.tableau(1), {card(CLUBS, 8)});
-    setPile(game.tableau(2), {card(SPADES, 8)});
-    setPile(game.tableau(3), {card(CLUBS, 7)});
-    setPile(game.tableau(4), {card(HEARTS, KING)});
-    setPile(game.tableau(5), {card(HEARTS, 2)});
-    EXPECT_TRUE(game.canMove(game.tableau(1), game.tableau(0), 0));  // 8C on 9C
-    EXPECT_FALSE(game.canMove(game.tableau(2), game.tableau(0), 0)); // 8S on 9C
-    EXPECT_FALSE(game.canMove(game.tableau(3), game.tableau(0), 0)); // 7C on 9C
-    EXPECT_FALSE(game.canMove(game.tableau(0), game.tableau(1), 0)); // up is not allowed
+        setPile(named::tableau(game, k), {});
+    setPile(named::tableau(game, 0), {card(CLUBS, 9)});
+    setPile(named::tableau(game, 1), {card(CLUBS, 8)});
+    setPile(named::tableau(game, 2), {card(SPADES, 8)});
+    setPile(named::tableau(game, 3), {card(CLUBS, 7)});
+    setPile(named::tableau(game, 4), {card(HEARTS, KING)});
+    setPile(named::tableau(game, 5), {card(HEARTS, 2)});
+    EXPECT_TRUE(game.canMove(named::tableau(game, 1), named::tableau(game, 0), 0));  // 8C on 9C
+    EXPECT_FALSE(game.canMove(named::tableau(game, 2), named::tableau(game, 0), 0)); // 8S on 9C
+    EXPECT_FALSE(game.canMove(named::tableau(game, 3), named::tableau(game, 0), 0)); // 7C on 9C
+    EXPECT_FALSE(
+        game.canMove(named::tableau(game, 0), named::tableau(game, 1), 0)); // up is not allowed
     for (int k : {0, 1, 4, 5})
-        EXPECT_FALSE(game.canMove(game.tableau(k), game.tableau(11), 0));
-    EXPECT_TRUE(game.canMove(game.tableau(5), game.foundation(0), 0));  // 2H on AH
-    EXPECT_FALSE(game.canMove(game.tableau(5), game.foundation(1), 0)); // 2H on AD
+        EXPECT_FALSE(game.canMove(named::tableau(game, k), named::tableau(game, 11), 0));
+    EXPECT_TRUE(game.canMove(named::tableau(game, 5), named::foundation(game, 0), 0));  // 2H on AH
+    EXPECT_FALSE(game.canMove(named::tableau(game, 5), named::foundation(game, 1), 0)); // 2H on AD
 }
 
 TEST_F(CruelTest, MovesTurnTheNextCardAndUndoTurnsItBack) {
@@ -191,7 +192,7 @@ TEST_F(CruelTest, MovesTurnTheNextCardAndUndoTurnsItBack) {
 }
 
 TEST_F(CruelTest, OnlyTheTopCardCanBePicked) {
-    BasicPile* t = game.tableau(2);
+    BasicPile* t = named::tableau(game, 2);
     // A point on the lowest card that the top card (3 units to the right) does not cover.
     game.onPress(t->cardAt(0)->homeX + 2, t->cardAt(0)->homeY + 50);
     EXPECT_EQ(game.dragState(), DRAG_NONE);
@@ -201,7 +202,7 @@ TEST_F(CruelTest, OnlyTheTopCardCanBePicked) {
     // Foundations never give a card back.
     game.onRelease(t->cardAt(3)->homeX + 40, t->cardAt(3)->homeY + 50);
     game.onPress(0, 0);
-    const Point f = centreOf(game.foundation(0));
+    const Point f = centreOf(named::foundation(game, 0));
     game.onPress(f.x, f.y);
     EXPECT_EQ(game.dragState(), DRAG_NONE);
 }
@@ -210,7 +211,7 @@ TEST_F(CruelTest, SaveAndLoadRoundTrip) {
     clickRedeal();
     uint8_t buf[2048] = {};
     const int n = game.save(buf, int(sizeof buf));
-    CruelGame other;
+    Game other{decl::of(rules::CRUEL)};
     other.newDeal(DEAL_NUMBER, 99);
     ASSERT_GE(other.load(buf, n), -1);
     for (int i = 0; i < game.pileCount(); ++i)
@@ -224,14 +225,14 @@ TEST(CruelWin, AChosenDealIsPlayedOut) {
     // The solver's line, played with the pointer.
     const KnownWin& known = *knownWin(CRUEL);
     const uint32_t DEAL = known.deal;
-    CruelGame game;
+    Game game{decl::of(rules::CRUEL)};
     game.newDeal(DEAL_NUMBER, DEAL);
     const std::vector<rules::Move> line = known_wins::lineOf(known, game);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     // The same steps, played on a fresh deal through the game's own moves.
-    CruelGame fresh;
+    Game fresh{decl::of(rules::CRUEL)};
     fresh.newDeal(DEAL_NUMBER, DEAL);
     ASSERT_TRUE(replay(fresh, line));
     EXPECT_TRUE(fresh.isWon());

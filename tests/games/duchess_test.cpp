@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/duchess.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,37 +20,37 @@ protected:
 
     // Plays the top card of reserve i to F0 as the opening move.
     void open(int i = 0) {
-        drag(game, game.reserve(i), game.foundation(0));
-        ASSERT_TRUE(game.started());
+        drag(game, named::reserve(game, i), named::foundation(game, 0));
+        ASSERT_TRUE(game.table().opened);
     }
     // Takes back what the automatic play sent up after the opening card.
     void onlyOpeningCardUp() {
-        setPile(game.foundation(0), {game.foundation(0)->cardAt(0)});
+        setPile(named::foundation(game, 0), {named::foundation(game, 0)->cardAt(0)});
         for (int i = 1; i < 4; ++i)
-            setPile(game.foundation(i), {});
+            setPile(named::foundation(game, i), {});
     }
     void clickStock() {
-        const Point p = centreOf(game.stock());
+        const Point p = centreOf(named::stock(game));
         game.onPress(p.x, p.y);
         game.onRelease(p.x, p.y);
     }
-    void expectLocked(const DuchessGame& g) {
-        EXPECT_FALSE(g.started());
-        EXPECT_EQ(g.baseRank(), 0);
+    void expectLocked(const Game& g) {
+        EXPECT_FALSE(g.table().opened);
+        EXPECT_EQ(g.table().baseRank, 0);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FALSE(g.tableau(i)->draggable());
-            EXPECT_FALSE(g.tableau(i)->rule().acceptsDrops);
+            EXPECT_FALSE(named::tableau(g, i)->draggable());
+            EXPECT_FALSE(named::tableau(g, i)->rule().acceptsDrops);
         }
-        EXPECT_FALSE(g.stock()->draggable());
+        EXPECT_FALSE(named::stock(g)->draggable());
     }
-    void expectOpen(const DuchessGame& g, int base) {
-        EXPECT_TRUE(g.started());
-        EXPECT_EQ(g.baseRank(), base);
+    void expectOpen(const Game& g, int base) {
+        EXPECT_TRUE(g.table().opened);
+        EXPECT_EQ(g.table().baseRank, base);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_TRUE(g.tableau(i)->draggable());
-            EXPECT_TRUE(g.tableau(i)->rule().acceptsDrops);
+            EXPECT_TRUE(named::tableau(g, i)->draggable());
+            EXPECT_TRUE(named::tableau(g, i)->rule().acceptsDrops);
         }
-        EXPECT_TRUE(g.stock()->draggable());
+        EXPECT_TRUE(named::stock(g)->draggable());
     }
     // Where the game's own two bytes lie in its saved form.
     int extraOffset() const {
@@ -60,7 +60,7 @@ protected:
         return pos + 1; // the stock's redeal counter
     }
 
-    DuchessGame game;
+    Game game{decl::of(rules::DUCHESS)};
 };
 
 TEST_F(DuchessTest, DealShapeAndLayout) {
@@ -68,34 +68,34 @@ TEST_F(DuchessTest, DealShapeAndLayout) {
     EXPECT_EQ(game.cardHeight(), 110);
     ASSERT_EQ(game.pileCount(), 14);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game.foundation(i)->count(), 0);
-        ASSERT_EQ(game.tableau(i)->count(), 1);
-        EXPECT_FALSE(game.tableau(i)->topCard()->faceDown);
-        ASSERT_EQ(game.reserve(i)->count(), 3);
+        EXPECT_EQ(named::foundation(game, i)->count(), 0);
+        ASSERT_EQ(named::tableau(game, i)->count(), 1);
+        EXPECT_FALSE(named::tableau(game, i)->topCard()->faceDown);
+        ASSERT_EQ(named::reserve(game, i)->count(), 3);
         for (int k = 0; k < 3; ++k)
-            EXPECT_FALSE(game.reserve(i)->cardAt(k)->faceDown);
-        EXPECT_EQ(game.reserve(i)->x(), i % 2 ? 140 : 5);
-        EXPECT_EQ(game.reserve(i)->y(), 210 - 65 * i);
+            EXPECT_FALSE(named::reserve(game, i)->cardAt(k)->faceDown);
+        EXPECT_EQ(named::reserve(game, i)->x(), i % 2 ? 140 : 5);
+        EXPECT_EQ(named::reserve(game, i)->y(), 210 - 65 * i);
     }
-    EXPECT_EQ(game.stock()->count(), 36);
-    EXPECT_EQ(game.drawWaste()->count(), 0);
-    EXPECT_EQ(game.reserve(0)->cardAt(2)->x, 5 + 44);
+    EXPECT_EQ(named::stock(game)->count(), 36);
+    EXPECT_EQ(named::drawWaste(game)->count(), 0);
+    EXPECT_EQ(named::reserve(game, 0)->cardAt(2)->x, 5 + 44);
     expectLocked(game);
 }
 
 TEST_F(DuchessTest, NothingMovesBeforeTheOpeningMove) {
     // The stock does not turn.
     clickStock();
-    EXPECT_EQ(game.stock()->count(), 36);
+    EXPECT_EQ(named::stock(game)->count(), 36);
     EXPECT_FALSE(game.canUndo());
     // A tableau card cannot be picked up.
-    const Point t = centreOf(game.tableau(1));
+    const Point t = centreOf(named::tableau(game, 1));
     game.onPress(t.x, t.y);
     EXPECT_EQ(game.dragState(), DRAG_NONE);
     // A reserve card cannot go onto the tableau, nor the waste take anything.
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FALSE(game.canMove(game.reserve(0), game.tableau(i), 2));
-        EXPECT_TRUE(game.canMove(game.reserve(i), game.foundation(i), 2));
+        EXPECT_FALSE(game.canMove(named::reserve(game, 0), named::tableau(game, i), 2));
+        EXPECT_TRUE(game.canMove(named::reserve(game, i), named::foundation(game, i), 2));
     }
     EXPECT_EQ(game.nextAutoMove(), nullptr);
     expectLocked(game);
@@ -104,17 +104,17 @@ TEST_F(DuchessTest, NothingMovesBeforeTheOpeningMove) {
 TEST_F(DuchessTest, OpeningMoveFixesTheBaseAndUndoLocksAgain) {
     for (int r = 0; r < 4; ++r) {
         game.newDeal(DEAL_SAME, 0);
-        const std::vector<int> reserve = contents(game.reserve(r));
-        const int base = game.reserve(r)->topCard()->rank;
+        const std::vector<int> reserve = contents(named::reserve(game, r));
+        const int base = named::reserve(game, r)->topCard()->rank;
         open(r);
         expectOpen(game, base);
-        EXPECT_EQ(game.foundation(0)->cardAt(0)->rank, base);
+        EXPECT_EQ(named::foundation(game, 0)->cardAt(0)->rank, base);
         game.undo();
         expectLocked(game);
-        EXPECT_EQ(contents(game.reserve(r)), reserve);
+        EXPECT_EQ(contents(named::reserve(game, r)), reserve);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(game.foundation(i)->count(), 0);
-        EXPECT_TRUE(game.canMove(game.reserve((r + 1) % 4), game.foundation(2), 2))
+            EXPECT_EQ(named::foundation(game, i)->count(), 0);
+        EXPECT_TRUE(game.canMove(named::reserve(game, (r + 1) % 4), named::foundation(game, 2), 2))
             << "the foundations take any card again";
     }
 }
@@ -122,8 +122,8 @@ TEST_F(DuchessTest, OpeningMoveFixesTheBaseAndUndoLocksAgain) {
 TEST_F(DuchessTest, FoundationsBuildFromTheBaseAndTurnTheCorner) {
     open(0);
     onlyOpeningCardUp();
-    const int base = game.baseRank();
-    const int suit = game.foundation(0)->cardAt(0)->suit;
+    const int base = game.table().baseRank;
+    const int suit = named::foundation(game, 0)->cardAt(0)->suit;
     const int other = (suit + 1) % 4;
     const int next = base % 13 + 1;
     struct Case {
@@ -135,11 +135,12 @@ TEST_F(DuchessTest, FoundationsBuildFromTheBaseAndTurnTheCorner) {
         {1, other, base, true}, {1, other, next, false},
     };
     for (const Case& c : cases) {
-        setPile(game.tableau(3), {card(c.suit, c.rank)});
-        if (game.foundation(c.foundation)->count() > 0 &&
-            game.foundation(c.foundation)->topCard() == game.tableau(3)->topCard())
+        setPile(named::tableau(game, 3), {card(c.suit, c.rank)});
+        if (named::foundation(game, c.foundation)->count() > 0 &&
+            named::foundation(game, c.foundation)->topCard() == named::tableau(game, 3)->topCard())
             continue;
-        EXPECT_EQ(game.canMove(game.tableau(3), game.foundation(c.foundation), 0), c.accepted)
+        EXPECT_EQ(game.canMove(named::tableau(game, 3), named::foundation(game, c.foundation), 0),
+                  c.accepted)
             << c.foundation << " " << c.suit << " " << c.rank;
     }
 }
@@ -147,29 +148,31 @@ TEST_F(DuchessTest, FoundationsBuildFromTheBaseAndTurnTheCorner) {
 TEST_F(DuchessTest, ANineBaseBuildsThroughKingAndAceToEight) {
     // A deal whose first reserve shows a nine.
     uint32_t deal = 0;
-    while (game.newDeal(DEAL_NUMBER, deal), game.reserve(0)->topCard()->rank != 9)
+    while (game.newDeal(DEAL_NUMBER, deal), named::reserve(game, 0)->topCard()->rank != 9)
         ++deal;
-    const int suit = game.reserve(0)->topCard()->suit;
+    const int suit = named::reserve(game, 0)->topCard()->suit;
     open(0);
     onlyOpeningCardUp();
-    ASSERT_EQ(game.baseRank(), 9);
+    ASSERT_EQ(game.table().baseRank, 9);
     for (int i = 1; i < 4; ++i) {
-        setPile(game.tableau(3), {card((suit + i) % 4, 10)});
-        EXPECT_FALSE(game.canMove(game.tableau(3), game.foundation(i), 0));
-        setPile(game.tableau(3), {card((suit + i) % 4, 9)});
-        EXPECT_TRUE(game.canMove(game.tableau(3), game.foundation(i), 0));
+        setPile(named::tableau(game, 3), {card((suit + i) % 4, 10)});
+        EXPECT_FALSE(game.canMove(named::tableau(game, 3), named::foundation(game, i), 0));
+        setPile(named::tableau(game, 3), {card((suit + i) % 4, 9)});
+        EXPECT_TRUE(game.canMove(named::tableau(game, 3), named::foundation(game, i), 0));
     }
-    std::vector<Card*> built = {game.foundation(0)->cardAt(0)};
+    std::vector<Card*> built = {named::foundation(game, 0)->cardAt(0)};
     for (int k = 1; k < 13; ++k) {
         Card* c = card(suit, (9 + k - 1) % 13 + 1);
-        setPile(game.tableau(3), {c});
-        EXPECT_TRUE(game.canMove(game.tableau(3), game.foundation(0), 0)) << c->rank;
+        setPile(named::tableau(game, 3), {c});
+        EXPECT_TRUE(game.canMove(named::tableau(game, 3), named::foundation(game, 0), 0))
+            << c->rank;
         built.push_back(c);
-        setPile(game.foundation(0), built);
+        setPile(named::foundation(game, 0), built);
     }
-    EXPECT_EQ(game.foundation(0)->topCard()->rank, 8);
-    setPile(game.tableau(3), {card((suit + 2) % 4, 9)});
-    EXPECT_FALSE(game.canMove(game.tableau(3), game.foundation(0), 0)) << "a full foundation";
+    EXPECT_EQ(named::foundation(game, 0)->topCard()->rank, 8);
+    setPile(named::tableau(game, 3), {card((suit + 2) % 4, 9)});
+    EXPECT_FALSE(game.canMove(named::tableau(game, 3), named::foundation(game, 0), 0))
+        << "a full foundation";
 }
 
 TEST_F(DuchessTest, EmptyTableauRules) {
@@ -177,20 +180,20 @@ TEST_F(DuchessTest, EmptyTableauRules) {
     // From here on the table is set by hand.
     auto reset = [&](bool reservesEmpty, int tableauCards) {
         for (int i = 0; i < 4; ++i)
-            setPile(game.reserve(i), {});
-        if (!reservesEmpty) setPile(game.reserve(1), {card(SPADES, 4)});
-        setPile(game.tableau(0), {});
+            setPile(named::reserve(game, i), {});
+        if (!reservesEmpty) setPile(named::reserve(game, 1), {card(SPADES, 4)});
+        setPile(named::tableau(game, 0), {});
         const int fill[3][2] = {{CLUBS, 9}, {HEARTS, 8}, {CLUBS, 7}};
         for (int i = 1; i < 4; ++i)
-            setPile(game.tableau(i), {});
-        setPile(game.tableau(1), {card(DIAMONDS, 10)});
+            setPile(named::tableau(game, i), {});
+        setPile(named::tableau(game, 1), {card(DIAMONDS, 10)});
         for (int k = 0; k < tableauCards - 1 && k < 3; ++k) {
-            std::vector<Card*> pile = {game.tableau(1)->cardAt(0)};
+            std::vector<Card*> pile = {named::tableau(game, 1)->cardAt(0)};
             for (int j = 0; j <= k; ++j)
                 pile.push_back(card(fill[j][0], fill[j][1]));
-            setPile(game.tableau(1), pile);
+            setPile(named::tableau(game, 1), pile);
         }
-        setPile(game.drawWaste(), {card(HEARTS, 6)});
+        setPile(named::drawWaste(game), {card(HEARTS, 6)});
     };
     struct Case {
         bool reservesEmpty;
@@ -205,39 +208,40 @@ TEST_F(DuchessTest, EmptyTableauRules) {
     };
     for (const Case& c : cases) {
         reset(c.reservesEmpty, c.tableauCards);
-        ASSERT_EQ(game.tableau(1)->count(), c.tableauCards);
-        EXPECT_EQ(game.canMove(game.tableau(1), game.tableau(0), 0), c.fromTableau);
-        EXPECT_EQ(game.canMove(game.drawWaste(), game.tableau(0), 0), c.fromWaste);
+        ASSERT_EQ(named::tableau(game, 1)->count(), c.tableauCards);
+        EXPECT_EQ(game.canMove(named::tableau(game, 1), named::tableau(game, 0), 0), c.fromTableau);
+        EXPECT_EQ(game.canMove(named::drawWaste(game), named::tableau(game, 0), 0), c.fromWaste);
         if (!c.reservesEmpty) {
-            EXPECT_EQ(game.canMove(game.reserve(1), game.tableau(0), 0), c.fromReserve);
+            EXPECT_EQ(game.canMove(named::reserve(game, 1), named::tableau(game, 0), 0),
+                      c.fromReserve);
         }
     }
     // Onto a pile that holds cards the pile's own rule decides, with the corner turned.
     reset(false, 1);
-    setPile(game.tableau(2), {card(HEARTS, ACE)});
-    setPile(game.tableau(3), {card(CLUBS, KING)});
-    EXPECT_TRUE(game.canMove(game.tableau(3), game.tableau(2), 0));
+    setPile(named::tableau(game, 2), {card(HEARTS, ACE)});
+    setPile(named::tableau(game, 3), {card(CLUBS, KING)});
+    EXPECT_TRUE(game.canMove(named::tableau(game, 3), named::tableau(game, 2), 0));
 }
 
 TEST_F(DuchessTest, StockGoesThroughTwice) {
     open(0);
-    const int waste = game.drawWaste()->count();
+    const int waste = named::drawWaste(game)->count();
     int clicks = 0;
-    while (game.stock()->count() > 0 && clicks < 100) {
+    while (named::stock(game)->count() > 0 && clicks < 100) {
         clickStock();
         ++clicks;
     }
     EXPECT_EQ(clicks, 36);
-    EXPECT_EQ(game.drawWaste()->count(), waste + 36);
+    EXPECT_EQ(named::drawWaste(game)->count(), waste + 36);
     clickStock();
-    EXPECT_EQ(game.stock()->count(), 36);
-    EXPECT_EQ(game.drawWaste()->count(), 0);
+    EXPECT_EQ(named::stock(game)->count(), 36);
+    EXPECT_EQ(named::drawWaste(game)->count(), 0);
     for (int i = 0; i < 36; ++i)
         clickStock();
     const int moves = game.moves();
     clickStock();
     EXPECT_EQ(game.moves(), moves);
-    EXPECT_EQ(game.drawWaste()->count(), 36);
+    EXPECT_EQ(named::drawWaste(game)->count(), 36);
 }
 
 TEST_F(DuchessTest, SavedBytesRoundTrip) {
@@ -248,14 +252,14 @@ TEST_F(DuchessTest, SavedBytesRoundTrip) {
         const int n = game.save(buf, int(sizeof buf));
         const int at = extraOffset();
         EXPECT_EQ(buf[at], opened ? 1 : 0);
-        EXPECT_EQ(buf[at + 1], game.baseRank());
-        DuchessGame other;
+        EXPECT_EQ(buf[at + 1], game.table().baseRank);
+        Game other{decl::of(rules::DUCHESS)};
         other.newDeal(DEAL_NUMBER, 77);
         ASSERT_GE(other.load(buf, n), -1);
         for (int i = 0; i < game.pileCount(); ++i)
             EXPECT_EQ(contents(other.pileAt(i)), contents(game.pileAt(i)));
         if (opened)
-            expectOpen(other, game.baseRank());
+            expectOpen(other, game.table().baseRank);
         else
             expectLocked(other);
     }
@@ -263,7 +267,7 @@ TEST_F(DuchessTest, SavedBytesRoundTrip) {
 
 TEST_F(DuchessTest, SavedBytesOutOfRangeAreRefused) {
     open(1);
-    const int base = game.baseRank();
+    const int base = game.table().baseRank;
     uint8_t good[2048] = {};
     const int n = game.save(good, int(sizeof good));
     const int at = extraOffset();
@@ -285,25 +289,25 @@ TEST_F(DuchessTest, SavedBytesOutOfRangeAreRefused) {
         std::copy(good, good + n, buf);
         buf[at] = uint8_t(c.started);
         buf[at + 1] = uint8_t(c.base);
-        DuchessGame other;
+        Game other{decl::of(rules::DUCHESS)};
         other.newDeal(DEAL_NUMBER, 8);
-        const std::vector<int> before = contents(other.reserve(0));
+        const std::vector<int> before = contents(named::reserve(other, 0));
         if (c.accepted) {
             ASSERT_GE(other.load(buf, n), -1) << c.started << " " << c.base;
             expectOpen(other, base);
         } else {
             EXPECT_EQ(other.load(buf, n), -2) << c.started << " " << c.base;
             expectLocked(other);
-            EXPECT_EQ(contents(other.reserve(0)), before);
+            EXPECT_EQ(contents(named::reserve(other, 0)), before);
         }
     }
     // Opened, but no foundation holds a card: the saved game is refused and
     // the fresh deal stays as it was.
-    DuchessGame fresh;
+    Game fresh{decl::of(rules::DUCHESS)};
     fresh.newDeal(DEAL_NUMBER, 8);
     uint8_t buf[2048] = {};
     const int m = fresh.save(buf, int(sizeof buf));
-    const std::vector<int> before = contents(fresh.reserve(0));
+    const std::vector<int> before = contents(named::reserve(fresh, 0));
     int pos = 0;
     for (int i = 0; i < fresh.pileCount(); ++i)
         pos += 1 + fresh.pileAt(i)->count();
@@ -311,21 +315,21 @@ TEST_F(DuchessTest, SavedBytesOutOfRangeAreRefused) {
     buf[pos + 2] = 0;
     EXPECT_EQ(fresh.load(buf, m), -2);
     expectLocked(fresh);
-    EXPECT_EQ(contents(fresh.reserve(0)), before);
+    EXPECT_EQ(contents(named::reserve(fresh, 0)), before);
 }
 
 TEST(DuchessWin, AChosenDealIsPlayedOut) {
     // The solver's line, played with the pointer.
     const KnownWin& known = *knownWin(DUCHESS);
     const uint32_t DEAL = known.deal;
-    DuchessGame game;
+    Game game{decl::of(rules::DUCHESS)};
     game.newDeal(DEAL_NUMBER, DEAL);
     const std::vector<rules::Move> line = known_wins::lineOf(known, game);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     // The same steps, played on a fresh deal through the game's own moves.
-    DuchessGame fresh;
+    Game fresh{decl::of(rules::DUCHESS)};
     fresh.newDeal(DEAL_NUMBER, DEAL);
     ASSERT_TRUE(replay(fresh, line));
     EXPECT_TRUE(fresh.isWon());

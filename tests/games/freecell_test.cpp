@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/freecell.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ void setTable(Game& game, const Table& table) {
 
 class FreecellTest : public ::testing::Test {
 protected:
-    FreecellGame game;
+    Game game{decl::of(rules::FREECELL)};
     Pile* pile(int i) { return game.pileAt(i); }
 };
 
@@ -52,21 +52,21 @@ TEST_F(FreecellTest, LayoutAndDeal) {
     EXPECT_EQ(game.cardHeight(), 94);
     ASSERT_EQ(game.pileCount(), PILE_COUNT);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game.foundation(i), pile(F0 + i));
-        EXPECT_EQ(game.foundation(i)->x(), 560 - 77 * i);
-        EXPECT_EQ(game.foundation(i)->y(), 352);
-        EXPECT_FALSE(game.foundation(i)->draggable());
-        EXPECT_TRUE(game.foundation(i)->showOutline());
-        EXPECT_EQ(game.cell(i), pile(C0 + i));
-        EXPECT_EQ(game.cell(i)->x(), 5 + 77 * i);
-        EXPECT_EQ(game.cell(i)->y(), 352);
-        EXPECT_EQ(game.cell(i)->rule().maxCards, 1);
-        EXPECT_TRUE(game.cell(i)->draggable());
+        EXPECT_EQ(named::foundation(game, i), pile(F0 + i));
+        EXPECT_EQ(named::foundation(game, i)->x(), 560 - 77 * i);
+        EXPECT_EQ(named::foundation(game, i)->y(), 352);
+        EXPECT_FALSE(named::foundation(game, i)->draggable());
+        EXPECT_TRUE(named::foundation(game, i)->showOutline());
+        EXPECT_EQ(named::cell(game, i), pile(C0 + i));
+        EXPECT_EQ(named::cell(game, i)->x(), 5 + 77 * i);
+        EXPECT_EQ(named::cell(game, i)->y(), 352);
+        EXPECT_EQ(named::cell(game, i)->rule().maxCards, 1);
+        EXPECT_TRUE(named::cell(game, i)->draggable());
     }
     game.newDeal(DEAL_NUMBER, 617);
     std::set<int> seen;
     for (int i = 0; i < 8; ++i) {
-        BasicPile* t = game.tableau(i);
+        BasicPile* t = named::tableau(game, i);
         EXPECT_EQ(t, pile(T0 + i));
         EXPECT_EQ(t->x(), 5 + 79 * i);
         EXPECT_EQ(t->count(), i < 4 ? 7 : 6);
@@ -81,12 +81,12 @@ TEST_F(FreecellTest, LayoutAndDeal) {
     }
     EXPECT_EQ(seen.size(), 52u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game.foundation(i)->count(), 0);
-        EXPECT_EQ(game.cell(i)->count(), 0);
+        EXPECT_EQ(named::foundation(game, i)->count(), 0);
+        EXPECT_EQ(named::cell(game, i)->count(), 0);
     }
     // The first pass of the deal goes to T0..T7 in order.
-    EXPECT_TRUE(game.tableau(1)->cardAt(0)->sameCard(*game.deck()->cardAt(1)));
-    EXPECT_TRUE(game.tableau(0)->cardAt(1)->sameCard(*game.deck()->cardAt(8)));
+    EXPECT_TRUE(named::tableau(game, 1)->cardAt(0)->sameCard(*game.deck()->cardAt(1)));
+    EXPECT_TRUE(named::tableau(game, 0)->cardAt(1)->sameCard(*game.deck()->cardAt(8)));
     EXPECT_FALSE(game.isWon());
 }
 
@@ -297,7 +297,7 @@ TEST_F(FreecellTest, SaveAndLoadRoundTrip) {
     uint8_t buf[2048] = {};
     const int n = game.save(buf, int(sizeof buf));
 
-    FreecellGame other;
+    Game other{decl::of(rules::FREECELL)};
     other.newDeal(DEAL_NUMBER, 5);
     EXPECT_EQ(other.load(buf, n), -1); // the statistics block is not part of this buffer
     EXPECT_EQ(tableCodes(other), tableCodes(game));
@@ -326,7 +326,7 @@ TEST_F(FreecellTest, WonWithFullFoundations) {
 
 TEST(FreecellWin, ChosenDealWonThroughThePointer) {
     constexpr uint32_t DEAL = 3;
-    FreecellGame game;
+    Game game{decl::of(rules::FREECELL)};
     game.newDeal(DEAL_NUMBER, DEAL);
     const std::vector<rules::Move> path = solved::winningLine(game, 20'000);
     ASSERT_FALSE(path.empty());

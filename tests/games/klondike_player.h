@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "games/klondike.h"
+#include "tests/games/named_piles.h"
 
 namespace klondike_player {
 
@@ -44,9 +44,9 @@ inline void drag(Game& game, Pile* from, int index, Pile* to) {
 }
 
 // Clicks the stock as a player does.
-inline void clickStock(KlondikeGame& game) {
-    game.onPress(game.stock()->x() + 20, game.stock()->y() + 20);
-    game.onRelease(game.stock()->x() + 20, game.stock()->y() + 20);
+inline void clickStock(Game& game) {
+    game.onPress(named::stock(game)->x() + 20, named::stock(game)->y() + 20);
+    game.onRelease(named::stock(game)->x() + 20, named::stock(game)->y() + 20);
 }
 
 // A simple player that asks only the game's own move test and plays with the
@@ -55,7 +55,7 @@ inline void clickStock(KlondikeGame& game) {
 // card onto the tableau, then the stock.
 class GreedyPlayer {
 public:
-    explicit GreedyPlayer(KlondikeGame& game) : game_(game) {}
+    explicit GreedyPlayer(Game& game) : game_(game) {}
 
     // Plays until nothing is left to do; true when the game is won.
     bool play(int maxSteps = 2000) {
@@ -66,8 +66,8 @@ public:
 
 private:
     Pile* wasteTop() const {
-        if (game_.drawWaste()->count() > 0) return game_.drawWaste();
-        if (game_.restWaste()->count() > 0) return game_.restWaste();
+        if (named::drawWaste(game_)->count() > 0) return named::drawWaste(game_);
+        if (named::restWaste(game_)->count() > 0) return named::restWaste(game_);
         return nullptr;
     }
     bool tryMove(Pile* from, int index, Pile* to) {
@@ -82,31 +82,32 @@ private:
     bool stepOnce() {
         std::vector<Pile*> sources;
         for (int i = 0; i < 7; ++i)
-            sources.push_back(game_.tableau(i));
+            sources.push_back(named::tableau(game_, i));
         if (Pile* w = wasteTop()) sources.push_back(w);
         for (Pile* from : sources)
             for (int f = 0; f < 4; ++f)
-                if (from->count() > 0 && tryMove(from, from->count() - 1, game_.foundation(f)))
+                if (from->count() > 0 &&
+                    tryMove(from, from->count() - 1, named::foundation(game_, f)))
                     return true;
         for (int i = 0; i < 7; ++i) {
-            Pile* from = game_.tableau(i);
+            Pile* from = named::tableau(game_, i);
             const int base = firstFaceUp(from);
             if (base < 0) continue;
             for (int j = 0; j < 7; ++j) {
-                Pile* to = game_.tableau(j);
+                Pile* to = named::tableau(game_, j);
                 if (to == from || (base == 0 && to->count() == 0)) continue;
                 if (tryMove(from, base, to)) return true;
             }
         }
         if (Pile* w = wasteTop())
             for (int j = 0; j < 7; ++j)
-                if (tryMove(w, w->count() - 1, game_.tableau(j))) return true;
+                if (tryMove(w, w->count() - 1, named::tableau(game_, j))) return true;
         const int before = game_.moves();
         clickStock(game_);
         return game_.moves() == before + 1;
     }
 
-    KlondikeGame& game_;
+    Game& game_;
 };
 
 } // namespace klondike_player

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../engine/test_table.h"
-#include "games/klondike.h"
 #include "klondike_player.h"
 #include "solved.h"
+#include "tests/games/named_piles.h"
 
 constexpr int SAVE_TEST_SIZE = 2048;
 
@@ -45,7 +45,7 @@ std::vector<std::string> position(std::vector<std::string> foundations,
 } // namespace
 
 TEST_F(KlondikeTest, TableLayout) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     EXPECT_EQ(game.cardWidth(), 88);
     EXPECT_EQ(game.cardHeight(), 110);
     ASSERT_EQ(game.pileCount(), 14);
@@ -75,63 +75,63 @@ TEST_F(KlondikeTest, TableLayout) {
         EXPECT_EQ(p->rule().acceptsRuns, e.runs) << e.index;
     }
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(game.tableau(i), game.pileAt(T0 + i));
-        EXPECT_EQ(game.tableau(i)->x(), 5 + 90 * i);
-        EXPECT_TRUE(game.tableau(i)->rule().pickFromMiddle);
+        EXPECT_EQ(named::tableau(game, i), game.pileAt(T0 + i));
+        EXPECT_EQ(named::tableau(game, i)->x(), 5 + 90 * i);
+        EXPECT_TRUE(named::tableau(game, i)->rule().pickFromMiddle);
         EXPECT_EQ(game.rules()->dealing.faceDown[T0 + i], i);
     }
-    EXPECT_EQ(game.drawWaste()->rule().maxCards, 3);
-    EXPECT_EQ(game.restWaste()->rule().coveredBy, W1);
-    EXPECT_EQ(game.stock()->rule().drawWaste, W1);
-    EXPECT_EQ(game.stock()->rule().restWaste, W2);
-    EXPECT_EQ(game.stock()->rule().redealLimit, 2);
+    EXPECT_EQ(named::drawWaste(game)->rule().maxCards, 3);
+    EXPECT_EQ(named::restWaste(game)->rule().coveredBy, W1);
+    EXPECT_EQ(named::stock(game)->rule().drawWaste, W1);
+    EXPECT_EQ(named::stock(game)->rule().restWaste, W2);
+    EXPECT_EQ(named::stock(game)->rule().redealLimit, 2);
     EXPECT_TRUE(game.runPicking());
-    KlondikeGame one(1);
-    EXPECT_EQ(one.stock()->rule().redealLimit, 0);
-    EXPECT_EQ(one.stock()->rule().drawCount, 1);
-    EXPECT_EQ(one.drawWaste()->rule().maxCards, 1);
+    Game one{decl::klondike(1)};
+    EXPECT_EQ(named::stock(one)->rule().redealLimit, 0);
+    EXPECT_EQ(named::stock(one)->rule().drawCount, 1);
+    EXPECT_EQ(named::drawWaste(one)->rule().maxCards, 1);
 }
 
 TEST_F(KlondikeTest, DealsPassByPass) {
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 8);
     Deck* deck = game.deck();
     for (int i = 0; i < 7; ++i) {
-        const Pile* t = game.tableau(i);
+        const Pile* t = named::tableau(game, i);
         ASSERT_EQ(t->count(), i + 1);
         for (int k = 0; k <= i; ++k)
             EXPECT_EQ(t->cardAt(k)->faceDown, k < i) << i << "," << k;
     }
     // First pass: T0..T6 take cards 0..6, the stock card 7; the second pass
     // starts at T1 with card 8; the last tableau card (T6's seventh) is 33.
-    EXPECT_EQ(game.tableau(0)->cardAt(0), deck->cardAt(0));
-    EXPECT_EQ(game.tableau(6)->cardAt(0), deck->cardAt(6));
-    EXPECT_EQ(game.stock()->cardAt(0), deck->cardAt(7));
-    EXPECT_EQ(game.tableau(1)->cardAt(1), deck->cardAt(8));
-    EXPECT_EQ(game.tableau(6)->cardAt(6), deck->cardAt(33));
-    EXPECT_EQ(game.stock()->cardAt(23), deck->cardAt(51));
-    EXPECT_EQ(game.stock()->count(), 24);
+    EXPECT_EQ(named::tableau(game, 0)->cardAt(0), deck->cardAt(0));
+    EXPECT_EQ(named::tableau(game, 6)->cardAt(0), deck->cardAt(6));
+    EXPECT_EQ(named::stock(game)->cardAt(0), deck->cardAt(7));
+    EXPECT_EQ(named::tableau(game, 1)->cardAt(1), deck->cardAt(8));
+    EXPECT_EQ(named::tableau(game, 6)->cardAt(6), deck->cardAt(33));
+    EXPECT_EQ(named::stock(game)->cardAt(23), deck->cardAt(51));
+    EXPECT_EQ(named::stock(game)->count(), 24);
     for (int i = 0; i < 24; ++i)
-        EXPECT_TRUE(game.stock()->cardAt(i)->faceDown);
+        EXPECT_TRUE(named::stock(game)->cardAt(i)->faceDown);
     for (int f = 0; f < 4; ++f)
-        EXPECT_EQ(game.foundation(f)->count(), 0);
-    EXPECT_EQ(game.drawWaste()->count() + game.restWaste()->count(), 0);
+        EXPECT_EQ(named::foundation(game, f)->count(), 0);
+    EXPECT_EQ(named::drawWaste(game)->count() + named::restWaste(game)->count(), 0);
     // Tableau fans: 10 units per face-down card, then the face-up card.
-    EXPECT_EQ(game.tableau(6)->cardAt(6)->y, 220 - 60);
+    EXPECT_EQ(named::tableau(game, 6)->cardAt(6)->y, 220 - 60);
     EXPECT_EQ(game.moves(), 0);
     EXPECT_FALSE(game.isWon());
 }
 
 TEST_F(KlondikeTest, DrawOneIsASinglePass) {
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 5);
     for (int i = 0; i < 24; ++i)
         clickStock(game);
-    EXPECT_EQ(game.stock()->count(), 0);
-    EXPECT_EQ(game.drawWaste()->count(), 1);
-    EXPECT_EQ(game.restWaste()->count(), 23);
+    EXPECT_EQ(named::stock(game)->count(), 0);
+    EXPECT_EQ(named::drawWaste(game)->count(), 1);
+    EXPECT_EQ(named::restWaste(game)->count(), 23);
     EXPECT_EQ(game.moves(), 24);
-    EXPECT_FALSE(game.stock()->canRedeal());
+    EXPECT_FALSE(named::drawStock(game)->canRedeal());
     const auto before = piles(game);
     clickStock(game);
     EXPECT_EQ(piles(game), before);
@@ -139,59 +139,59 @@ TEST_F(KlondikeTest, DrawOneIsASinglePass) {
 }
 
 TEST_F(KlondikeTest, DrawThreeHasThreePasses) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 5);
-    const std::string stockAtStart = describe(game.stock());
+    const std::string stockAtStart = describe(named::stock(game));
     for (int pass = 0; pass < 3; ++pass) {
         for (int i = 0; i < 8; ++i)
             clickStock(game);
-        EXPECT_EQ(game.stock()->count(), 0);
-        EXPECT_EQ(describe(game.drawWaste()).size(), 8u); // three cards shown
+        EXPECT_EQ(named::stock(game)->count(), 0);
+        EXPECT_EQ(describe(named::drawWaste(game)).size(), 8u); // three cards shown
         if (pass < 2) {
-            EXPECT_TRUE(game.stock()->canRedeal());
+            EXPECT_TRUE(named::drawStock(game)->canRedeal());
             clickStock(game);
-            EXPECT_EQ(describe(game.stock()), stockAtStart);
+            EXPECT_EQ(describe(named::stock(game)), stockAtStart);
         }
     }
-    EXPECT_FALSE(game.stock()->canRedeal());
-    EXPECT_EQ(game.stock()->redealsDone(), 2);
+    EXPECT_FALSE(named::drawStock(game)->canRedeal());
+    EXPECT_EQ(named::drawStock(game)->redealsDone(), 2);
     const int moves = game.moves();
     clickStock(game);
     EXPECT_EQ(game.moves(), moves);
 }
 
 TEST_F(KlondikeTest, DrawThreeWithTwoLeftTurnsTwo) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 1);
     ASSERT_EQ(setTable(game, position({}, {"KS"}, "5H 6C 7D", "2C", "9D# TS#")), -1);
     clickStock(game);
-    EXPECT_EQ(describe(game.drawWaste()), "TS 9D");
-    EXPECT_EQ(describe(game.restWaste()), "2C 5H 6C 7D");
-    EXPECT_EQ(game.stock()->count(), 0);
+    EXPECT_EQ(describe(named::drawWaste(game)), "TS 9D");
+    EXPECT_EQ(describe(named::restWaste(game)), "2C 5H 6C 7D");
+    EXPECT_EQ(named::stock(game)->count(), 0);
 }
 
 TEST_F(KlondikeTest, OnlyAKingRunGoesToAnEmptyColumn) {
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 1);
     ASSERT_EQ(setTable(game, position({}, {"", "4C# KH QS", "3D# QH JC"})), -1);
-    Pile* empty = game.tableau(0);
-    EXPECT_FALSE(game.canMove(game.tableau(2), empty, 1));
-    drag(game, game.tableau(2), 1, empty);
+    Pile* empty = named::tableau(game, 0);
+    EXPECT_FALSE(game.canMove(named::tableau(game, 2), empty, 1));
+    drag(game, named::tableau(game, 2), 1, empty);
     finish(game);
     EXPECT_EQ(describe(empty), "");
-    drag(game, game.tableau(1), 1, empty);
+    drag(game, named::tableau(game, 1), 1, empty);
     finish(game);
     EXPECT_EQ(describe(empty), "KH QS");
-    EXPECT_EQ(describe(game.tableau(1)), "4C");
+    EXPECT_EQ(describe(named::tableau(game, 1)), "4C");
     EXPECT_EQ(game.moves(), 1);
 }
 
 TEST_F(KlondikeTest, FoundationsTakeOnlySingleTopCards) {
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 1);
     ASSERT_EQ(setTable(game, position({"AC"}, {"8H# 2C 9D"}, "3C")), -1);
-    Pile* t0 = game.tableau(0);
-    Pile* f0 = game.foundation(0);
+    Pile* t0 = named::tableau(game, 0);
+    Pile* f0 = named::foundation(game, 0);
     // A run whose lowest card fits the foundation is refused there.
     EXPECT_FALSE(game.canMove(t0, f0, 1));
     drag(game, t0, 1, f0);
@@ -199,9 +199,9 @@ TEST_F(KlondikeTest, FoundationsTakeOnlySingleTopCards) {
     EXPECT_EQ(describe(f0), "AC");
     EXPECT_EQ(describe(t0), "8H# 2C 9D");
     // Nothing can be dropped on the waste or the stock.
-    EXPECT_FALSE(game.canMove(t0, game.drawWaste(), 2));
-    EXPECT_FALSE(game.canMove(t0, game.restWaste(), 2));
-    EXPECT_FALSE(game.canMove(t0, game.stock(), 2));
+    EXPECT_FALSE(game.canMove(t0, named::drawWaste(game), 2));
+    EXPECT_FALSE(game.canMove(t0, named::restWaste(game), 2));
+    EXPECT_FALSE(game.canMove(t0, named::stock(game), 2));
     // Cards never leave a foundation.
     int index = -1;
     EXPECT_TRUE(f0->pickAt(f0->x() + 20, f0->y() + 20, index));
@@ -211,10 +211,10 @@ TEST_F(KlondikeTest, FoundationsTakeOnlySingleTopCards) {
 }
 
 TEST_F(KlondikeTest, RestWasteIsCoveredWhileTheDrawWasteHoldsCards) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 1);
     ASSERT_EQ(setTable(game, position({}, {"5S"}, "9C", "6D 4H", "AC#")), -1);
-    Pile* w2 = game.restWaste();
+    Pile* w2 = named::restWaste(game);
     const int x = w2->x() + 20;
     const int y = w2->y() + 20;
     int index = -1;
@@ -222,7 +222,7 @@ TEST_F(KlondikeTest, RestWasteIsCoveredWhileTheDrawWasteHoldsCards) {
     EXPECT_TRUE(w2->pickAt(x, y, index));
     EXPECT_FALSE(game.canPick(w2, index));
     game.onPress(x, y);
-    EXPECT_EQ(game.pickedPile(), game.drawWaste());
+    EXPECT_EQ(game.pickedPile(), named::drawWaste(game));
     game.onRelease(x, y);
     game.onPress(700, 0);
     EXPECT_EQ(game.dragState(), DRAG_NONE);
@@ -230,28 +230,28 @@ TEST_F(KlondikeTest, RestWasteIsCoveredWhileTheDrawWasteHoldsCards) {
     ASSERT_EQ(setTable(game, position({}, {"5S"}, "", "6D 4H", "AC#")), -1);
     EXPECT_TRUE(w2->pickAt(x, y, index));
     EXPECT_TRUE(game.canPick(w2, index));
-    drag(game, w2, 1, game.tableau(0));
+    drag(game, w2, 1, named::tableau(game, 0));
     finish(game);
-    EXPECT_EQ(describe(game.tableau(0)), "5S 4H");
+    EXPECT_EQ(describe(named::tableau(game, 0)), "5S 4H");
     EXPECT_EQ(describe(w2), "6D");
 }
 
 TEST_F(KlondikeTest, ExposedCardTurnsUpBeforeAutomaticPlayAndUndoTurnsItBack) {
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 1);
     ASSERT_EQ(setTable(game, position({}, {"", "AD# 9H", "TC"})), -1);
-    drag(game, game.tableau(1), 1, game.tableau(2));
+    drag(game, named::tableau(game, 1), 1, named::tableau(game, 2));
     ASSERT_TRUE(game.isAnimating());
-    EXPECT_EQ(describe(game.tableau(1)), "AD");
+    EXPECT_EQ(describe(named::tableau(game, 1)), "AD");
     finish(game);
-    EXPECT_EQ(describe(game.foundation(0)), "AD");
-    EXPECT_EQ(describe(game.tableau(1)), "");
-    EXPECT_EQ(describe(game.tableau(2)), "TC 9H");
+    EXPECT_EQ(describe(named::foundation(game, 0)), "AD");
+    EXPECT_EQ(describe(named::tableau(game, 1)), "");
+    EXPECT_EQ(describe(named::tableau(game, 2)), "TC 9H");
     EXPECT_EQ(game.moves(), 1);
     game.undo();
-    EXPECT_EQ(describe(game.tableau(1)), "AD# 9H");
-    EXPECT_EQ(describe(game.tableau(2)), "TC");
-    EXPECT_EQ(describe(game.foundation(0)), "");
+    EXPECT_EQ(describe(named::tableau(game, 1)), "AD# 9H");
+    EXPECT_EQ(describe(named::tableau(game, 2)), "TC");
+    EXPECT_EQ(describe(named::foundation(game, 0)), "");
     EXPECT_EQ(game.moves(), 2);
     EXPECT_FALSE(game.canUndo());
 }
@@ -269,7 +269,7 @@ TEST_F(KlondikeTest, AutomaticPlayTakesSafeTableauCardsOnly) {
         {"on W1", {"AC", "AS", "AH"}, true, false},
     };
     for (const Case& c : cases) {
-        KlondikeGame game(1);
+        Game game{decl::klondike(1)};
         game.newDeal(DEAL_NUMBER, 1);
         const std::string two = "2H";
         ASSERT_EQ(setTable(game, position(c.foundations,
@@ -277,23 +277,23 @@ TEST_F(KlondikeTest, AutomaticPlayTakesSafeTableauCardsOnly) {
                                           c.twoOnWaste ? two : "")),
                   -1);
         // Any player move starts the automatic play.
-        drag(game, game.tableau(2), 0, game.tableau(3));
+        drag(game, named::tableau(game, 2), 0, named::tableau(game, 3));
         finish(game);
-        ASSERT_EQ(describe(game.tableau(3)), "TD 9C") << c.what;
+        ASSERT_EQ(describe(named::tableau(game, 3)), "TD 9C") << c.what;
         int heartsOnFoundations = 0;
         for (int f = 0; f < 4; ++f)
-            heartsOnFoundations += game.foundation(f)->count();
+            heartsOnFoundations += named::foundation(game, f)->count();
         EXPECT_EQ(heartsOnFoundations == int(c.foundations.size()) + 1, c.goesUp) << c.what;
     }
 }
 
 TEST_F(KlondikeTest, SaveAndLoadRoundTrip) {
-    KlondikeGame a(3);
+    Game a{decl::klondike(3)};
     a.newDeal(DEAL_NUMBER, 4242);
     uint8_t fresh[SAVE_TEST_SIZE] = {};
     const int n = a.save(fresh, SAVE_TEST_SIZE);
     EXPECT_EQ(n, 14 + 52 + 1 + 6);
-    KlondikeGame b(3);
+    Game b{decl::klondike(3)};
     b.newDeal(DEAL_NUMBER, 1);
     EXPECT_EQ(b.load(fresh, SAVE_TEST_SIZE), n);
     EXPECT_EQ(piles(b), piles(a));
@@ -308,11 +308,11 @@ TEST_F(KlondikeTest, SaveAndLoadRoundTrip) {
     FakeClock::now += 95;
     uint8_t played[SAVE_TEST_SIZE] = {};
     const int m = a.save(played, SAVE_TEST_SIZE);
-    KlondikeGame c(3);
+    Game c{decl::klondike(3)};
     c.newDeal(DEAL_RANDOM, 0);
     EXPECT_EQ(c.load(played, SAVE_TEST_SIZE), m);
     EXPECT_EQ(piles(c), piles(a));
-    EXPECT_EQ(c.stock()->redealsDone(), 2);
+    EXPECT_EQ(named::drawStock(c)->redealsDone(), 2);
     EXPECT_EQ(c.moves(), a.moves());
     EXPECT_EQ(c.elapsedSeconds(), 95);
     EXPECT_FALSE(c.canUndo());
@@ -324,14 +324,14 @@ TEST_F(KlondikeTest, SaveAndLoadRoundTrip) {
 
 TEST_F(KlondikeTest, FullWinOfAChosenDeal) {
     // Found by running the greedy player over the first deal numbers.
-    KlondikeGame game(1);
+    Game game{decl::klondike(1)};
     game.newDeal(DEAL_NUMBER, 114);
     FakeClock::now = 100;
     game.startClock();
     EXPECT_TRUE(GreedyPlayer(game).play());
     ASSERT_TRUE(game.isWon());
     for (int f = 0; f < 4; ++f) {
-        const Pile* p = game.foundation(f);
+        const Pile* p = named::foundation(game, f);
         ASSERT_EQ(p->count(), 13);
         for (int r = 0; r < 13; ++r) {
             EXPECT_EQ(p->cardAt(r)->rank, r + 1);
@@ -339,15 +339,17 @@ TEST_F(KlondikeTest, FullWinOfAChosenDeal) {
         }
     }
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(game.tableau(i)->count(), 0);
-    EXPECT_EQ(game.stock()->count() + game.drawWaste()->count() + game.restWaste()->count(), 0);
+        EXPECT_EQ(named::tableau(game, i)->count(), 0);
+    EXPECT_EQ(named::stock(game)->count() + named::drawWaste(game)->count() +
+                  named::restWaste(game)->count(),
+              0);
     // Undo takes the last move back and the game is no longer won.
     game.undo();
     EXPECT_FALSE(game.isWon());
 }
 
 TEST_F(KlondikeTest, ThreeCardWinToo) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 1);
     EXPECT_TRUE(GreedyPlayer(game).play());
 }
@@ -360,7 +362,7 @@ TEST_F(KlondikeTest, TheSolverWinsTheGreedyPlayersDeals) {
         uint32_t deal;
     } deals[] = {{1, 114}, {3, 1}};
     for (const auto& d : deals) {
-        KlondikeGame game(d.drawCount);
+        Game game{decl::klondike(d.drawCount)};
         game.newDeal(DEAL_NUMBER, d.deal);
         const std::vector<rules::Move> line = solved::winningLine(game, 20'000);
         ASSERT_FALSE(line.empty()) << d.drawCount;

@@ -9,23 +9,9 @@
 
 #include <set>
 
-#include "games/aces_up.h"
-#include "games/canfield.h"
-#include "games/clock.h"
-#include "games/corona.h"
-#include "games/cruel.h"
-#include "games/duchess.h"
-#include "games/freecell.h"
-#include "games/golf.h"
-#include "games/idiots_delight.h"
-#include "games/klondike.h"
-#include "games/pyramid.h"
-#include "games/scarab.h"
-#include "games/spider.h"
-#include "games/strategy.h"
-#include "games/yukon.h"
 #include "pile_play.h"
 #include "solved.h"
+#include "tests/games/named_piles.h"
 
 using namespace known_wins;
 
@@ -35,41 +21,41 @@ namespace {
 std::unique_ptr<Game> gameOf(int type) {
     switch (type) {
     case KLONDIKE_DRAW_1:
-        return std::make_unique<KlondikeGame>(1);
+        return std::make_unique<Game>(decl::klondike(1));
     case KLONDIKE_DRAW_3:
-        return std::make_unique<KlondikeGame>(3);
+        return std::make_unique<Game>(decl::klondike(3));
     case FREECELL:
-        return std::make_unique<FreecellGame>();
+        return std::make_unique<Game>(decl::of(rules::FREECELL));
     case ACES_UP:
-        return std::make_unique<AcesUpGame>();
+        return std::make_unique<Game>(decl::of(rules::ACES_UP));
     case IDIOTS_DELIGHT:
-        return std::make_unique<IdiotsDelightGame>();
+        return std::make_unique<Game>(decl::of(rules::IDIOTS_DELIGHT));
     case PYRAMID:
-        return std::make_unique<PyramidGame>();
+        return std::make_unique<Game>(decl::of(rules::PYRAMID));
     case GOLF:
-        return std::make_unique<GolfGame>();
+        return std::make_unique<Game>(decl::of(rules::GOLF));
     case YUKON:
-        return std::make_unique<YukonGame>();
+        return std::make_unique<Game>(decl::of(rules::YUKON));
     case CANFIELD:
-        return std::make_unique<CanfieldGame>();
+        return std::make_unique<Game>(decl::of(rules::CANFIELD));
     case SCARAB:
-        return std::make_unique<ScarabGame>();
+        return std::make_unique<Game>(decl::of(rules::SCARAB));
     case DUCHESS:
-        return std::make_unique<DuchessGame>();
+        return std::make_unique<Game>(decl::of(rules::DUCHESS));
     case CLOCK:
-        return std::make_unique<ClockGame>();
+        return std::make_unique<Game>(decl::of(rules::CLOCK));
     case CORONA:
-        return std::make_unique<CoronaGame>();
+        return std::make_unique<Game>(decl::of(rules::CORONA));
     case CRUEL:
-        return std::make_unique<CruelGame>();
+        return std::make_unique<Game>(decl::of(rules::CRUEL));
     case STRATEGY:
-        return std::make_unique<StrategyGame>();
+        return std::make_unique<Game>(decl::of(rules::STRATEGY));
     case SPIDER_1_SUIT:
-        return std::make_unique<SpiderGame>(1);
+        return std::make_unique<Game>(decl::spider(1));
     case SPIDER_2_SUIT:
-        return std::make_unique<SpiderGame>(2);
+        return std::make_unique<Game>(decl::spider(2));
     case SPIDER_4_SUIT:
-        return std::make_unique<SpiderGame>(4);
+        return std::make_unique<Game>(decl::spider(4));
     default:
         return nullptr;
     }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "engine/stock.h"
 #include "rules/rules.h"
 
@@ -100,10 +99,9 @@ inline std::optional<Point> stockPoint(const Game& game, int p) {
 
 // A point where a pair game's click selects entry index of pile p.
 inline std::optional<Point> selectPoint(Game& game, int p, int index) {
-    auto* pairs = dynamic_cast<PairGame*>(&game);
     Pile* pile = game.pileAt(p);
     const Card* c = pile->cardAt(index);
-    if (!pairs || !c) return std::nullopt;
+    if (!game.selectsPairs() || !c) return std::nullopt;
     const rules::Table t = game.table();
     std::optional<Point> found;
     forEachPoint(c->homeX, c->homeY, pile->cardWidth(), pile->cardHeight(), [&](int x, int y) {
@@ -212,7 +210,7 @@ public:
             tryGesture(out, m, [at](Game& g) { click(g, *at); });
         }
         restore();
-        if (dynamic_cast<PairGame*>(&game_))
+        if (game_.selectsPairs())
             explorePairs(out);
         else
             exploreCards(out);

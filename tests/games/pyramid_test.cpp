@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/pyramid.h"
+#include "tests/games/named_piles.h"
 
 #include <utility>
 #include <vector>
@@ -30,10 +30,10 @@ protected:
         game.onPress(c->homeX + game.cardWidth() / 2, c->homeY + game.cardHeight() - 5);
     }
     void clickEntry(int pile, int entry) { click(game.pileAt(pile)->cardAt(entry)); }
-    void clickStock() { game.onPress(game.stock()->x() + 30, game.stock()->y() + 30); }
+    void clickStock() { game.onPress(named::stock(game)->x() + 30, named::stock(game)->y() + 30); }
     Card* at(int pile, int entry) { return game.pileAt(pile)->cardAt(entry); }
 
-    PyramidGame game;
+    Game game{decl::of(rules::PYRAMID)};
 };
 
 TEST_F(PyramidTest, DealsSevenRowsAndAFaceDownStock) {
@@ -43,7 +43,7 @@ TEST_F(PyramidTest, DealsSevenRowsAndAFaceDownStock) {
     const std::array<int, 7> xs = {12, 56, 100, 144, 188, 232, 276};
     const std::array<int, 7> ys = {149, 180, 211, 242, 273, 304, 335};
     for (int i = 0; i < 7; ++i) {
-        BasicPile* row = game.row(i);
+        BasicPile* row = named::row(game, i);
         EXPECT_EQ(game.pileAt(i), row);
         ASSERT_EQ(row->count(), 7 - i);
         EXPECT_EQ(row->rule().maxCards, 7 - i);
@@ -54,37 +54,37 @@ TEST_F(PyramidTest, DealsSevenRowsAndAFaceDownStock) {
             EXPECT_EQ(row->cardAt(n)->y, ys[size_t(i)]);
         }
     }
-    EXPECT_EQ(game.pileAt(7), game.drawWaste());
-    EXPECT_EQ(game.pileAt(8), game.restWaste());
-    EXPECT_EQ(game.pileAt(9), game.stock());
-    EXPECT_EQ(game.drawWaste()->count(), 0);
-    EXPECT_EQ(game.restWaste()->count(), 0);
-    ASSERT_EQ(game.stock()->count(), 24);
+    EXPECT_EQ(game.pileAt(7), named::drawWaste(game));
+    EXPECT_EQ(game.pileAt(8), named::restWaste(game));
+    EXPECT_EQ(game.pileAt(9), named::stock(game));
+    EXPECT_EQ(named::drawWaste(game)->count(), 0);
+    EXPECT_EQ(named::restWaste(game)->count(), 0);
+    ASSERT_EQ(named::stock(game)->count(), 24);
     for (int n = 0; n < 24; ++n)
-        EXPECT_TRUE(game.stock()->cardAt(n)->faceDown);
-    EXPECT_EQ(game.stock()->x(), 60);
-    EXPECT_EQ(game.drawWaste()->x(), 160);
-    EXPECT_EQ(game.restWaste()->x(), 500);
+        EXPECT_TRUE(named::stock(game)->cardAt(n)->faceDown);
+    EXPECT_EQ(named::stock(game)->x(), 60);
+    EXPECT_EQ(named::drawWaste(game)->x(), 160);
+    EXPECT_EQ(named::restWaste(game)->x(), 500);
     // The first pass of the deal goes to every row and the stock in turn.
-    EXPECT_EQ(game.row(0)->cardAt(0), game.deck()->cardAt(0));
-    EXPECT_EQ(game.row(6)->cardAt(0), game.deck()->cardAt(6));
-    EXPECT_EQ(game.stock()->cardAt(0), game.deck()->cardAt(7));
+    EXPECT_EQ(named::row(game, 0)->cardAt(0), game.deck()->cardAt(0));
+    EXPECT_EQ(named::row(game, 6)->cardAt(0), game.deck()->cardAt(6));
+    EXPECT_EQ(named::stock(game)->cardAt(0), game.deck()->cardAt(7));
     EXPECT_FALSE(game.isWon());
 }
 
 TEST_F(PyramidTest, KingGoesByOneClick) {
-    setCard(game, game.row(0), 3, SPADES, KING);
+    setCard(game, named::row(game, 0), 3, SPADES, KING);
     clickEntry(0, 3);
     EXPECT_EQ(at(0, 3), nullptr);
-    EXPECT_EQ(game.row(0)->count(), 7) << "the place stays, empty";
+    EXPECT_EQ(named::row(game, 0)->count(), 7) << "the place stays, empty";
     EXPECT_EQ(game.moves(), 1);
     EXPECT_EQ(game.selectedCount(), 0);
     EXPECT_TRUE(game.canUndo());
 }
 
 TEST_F(PyramidTest, SevenAndSixGoTogetherAndComeBackWithOneUndo) {
-    setCard(game, game.row(0), 1, CLUBS, 7);
-    setCard(game, game.row(0), 4, HEARTS, 6);
+    setCard(game, named::row(game, 0), 1, CLUBS, 7);
+    setCard(game, named::row(game, 0), 4, HEARTS, 6);
     Card* seven = at(0, 1);
     Card* six = at(0, 4);
     clickEntry(0, 1);
@@ -109,9 +109,9 @@ TEST_F(PyramidTest, SevenAndSixGoTogetherAndComeBackWithOneUndo) {
 
 // Selections that do not make 13 are dropped without a move.
 TEST_F(PyramidTest, SelectionsThatMissThirteenAreDropped) {
-    setCard(game, game.row(0), 0, CLUBS, 7);
-    setCard(game, game.row(0), 2, DIAMONDS, 5);
-    setCard(game, game.row(0), 5, HEARTS, KING);
+    setCard(game, named::row(game, 0), 0, CLUBS, 7);
+    setCard(game, named::row(game, 0), 2, DIAMONDS, 5);
+    setCard(game, named::row(game, 0), 5, HEARTS, KING);
     struct Case {
         const char* what;
         std::vector<int> clicks;
@@ -135,7 +135,7 @@ TEST_F(PyramidTest, SelectionsThatMissThirteenAreDropped) {
 }
 
 TEST_F(PyramidTest, ClickOnEmptyTableDropsTheSelection) {
-    setCard(game, game.row(0), 0, CLUBS, 7);
+    setCard(game, named::row(game, 0), 0, CLUBS, 7);
     clickEntry(0, 0);
     ASSERT_TRUE(at(0, 0)->lifted);
     game.onPress(630, 440);
@@ -144,9 +144,9 @@ TEST_F(PyramidTest, ClickOnEmptyTableDropsTheSelection) {
 }
 
 TEST_F(PyramidTest, RowOfSixCardIsFreeOnlyWhenBothCoveringCardsAreGone) {
-    setCard(game, game.row(0), 2, CLUBS, KING);
-    setCard(game, game.row(0), 3, DIAMONDS, KING);
-    setCard(game, game.row(1), 2, HEARTS, KING);
+    setCard(game, named::row(game, 0), 2, CLUBS, KING);
+    setCard(game, named::row(game, 0), 3, DIAMONDS, KING);
+    setCard(game, named::row(game, 1), 2, HEARTS, KING);
     Card* covered = at(1, 2);
 
     EXPECT_FALSE(rules::isFree(*game.rules(), game.table(), 1, 2));
@@ -170,16 +170,16 @@ TEST_F(PyramidTest, RowOfSixCardIsFreeOnlyWhenBothCoveringCardsAreGone) {
 // The last card of a row goes without leaving a place; the row above reads
 // the missing entries as gone.
 TEST_F(PyramidTest, RemovingTheEndsOfARowShortensIt) {
-    setCard(game, game.row(0), 5, CLUBS, 6);
-    setCard(game, game.row(0), 6, HEARTS, 7);
+    setCard(game, named::row(game, 0), 5, CLUBS, 6);
+    setCard(game, named::row(game, 0), 6, HEARTS, 7);
     Card* six = at(0, 5);
     Card* seven = at(0, 6);
     clickEntry(0, 6);
     clickEntry(0, 5);
-    EXPECT_EQ(game.row(0)->count(), 5);
+    EXPECT_EQ(named::row(game, 0)->count(), 5);
     EXPECT_TRUE(rules::isFree(*game.rules(), game.table(), 1, 5));
     game.undo();
-    ASSERT_EQ(game.row(0)->count(), 7);
+    ASSERT_EQ(named::row(game, 0)->count(), 7);
     EXPECT_EQ(at(0, 5), six);
     EXPECT_EQ(at(0, 6), seven);
     EXPECT_FALSE(rules::isFree(*game.rules(), game.table(), 1, 5));
@@ -187,23 +187,23 @@ TEST_F(PyramidTest, RemovingTheEndsOfARowShortensIt) {
 
 TEST_F(PyramidTest, StockCardsAreNeverFreeAndTheStockClickDropsTheSelection) {
     EXPECT_FALSE(rules::isFree(*game.rules(), game.table(), 9, 23));
-    setCard(game, game.row(0), 0, CLUBS, 7);
+    setCard(game, named::row(game, 0), 0, CLUBS, 7);
     clickEntry(0, 0);
     ASSERT_EQ(game.selectedCount(), 1);
-    Card* next = game.stock()->cardAt(23);
+    Card* next = named::stock(game)->cardAt(23);
     clickStock();
     EXPECT_EQ(game.selectedCount(), 0);
     EXPECT_FALSE(at(0, 0)->lifted);
-    ASSERT_EQ(game.drawWaste()->count(), 1);
-    EXPECT_EQ(game.drawWaste()->topCard(), next);
+    ASSERT_EQ(named::drawWaste(game)->count(), 1);
+    EXPECT_EQ(named::drawWaste(game)->topCard(), next);
     EXPECT_FALSE(next->faceDown);
-    EXPECT_EQ(game.stock()->count(), 23);
+    EXPECT_EQ(named::stock(game)->count(), 23);
     EXPECT_EQ(game.moves(), 1);
 
     game.undo();
-    EXPECT_EQ(game.drawWaste()->count(), 0);
-    ASSERT_EQ(game.stock()->count(), 24);
-    EXPECT_EQ(game.stock()->cardAt(23), next);
+    EXPECT_EQ(named::drawWaste(game)->count(), 0);
+    ASSERT_EQ(named::stock(game)->count(), 24);
+    EXPECT_EQ(named::stock(game)->cardAt(23), next);
     EXPECT_TRUE(next->faceDown);
 }
 
@@ -257,43 +257,43 @@ TEST_F(PyramidTest, AnyLoadedTableIsSafeToPlay) {
 }
 
 TEST_F(PyramidTest, TurnedCardAndWasteTopPairUp) {
-    setCard(game, game.stock(), 23, SPADES, 7);
-    setCard(game, game.stock(), 22, DIAMONDS, 6);
+    setCard(game, named::stock(game), 23, SPADES, 7);
+    setCard(game, named::stock(game), 22, DIAMONDS, 6);
     clickStock();
     clickStock();
-    Card* seven = game.restWaste()->topCard();
-    Card* six = game.drawWaste()->topCard();
+    Card* seven = named::restWaste(game)->topCard();
+    Card* six = named::drawWaste(game)->topCard();
     ASSERT_EQ(seven->rank, 7);
     ASSERT_EQ(six->rank, 6);
     EXPECT_TRUE(rules::isFree(*game.rules(), game.table(), 7, 0));
     EXPECT_TRUE(rules::isFree(*game.rules(), game.table(), 8, 0));
     click(six);
     click(seven);
-    EXPECT_EQ(game.drawWaste()->count(), 0);
-    EXPECT_EQ(game.restWaste()->count(), 0);
+    EXPECT_EQ(named::drawWaste(game)->count(), 0);
+    EXPECT_EQ(named::restWaste(game)->count(), 0);
     EXPECT_EQ(game.moves(), 3);
     game.undo();
-    EXPECT_EQ(game.drawWaste()->topCard(), six);
-    EXPECT_EQ(game.restWaste()->topCard(), seven);
+    EXPECT_EQ(named::drawWaste(game)->topCard(), six);
+    EXPECT_EQ(named::restWaste(game)->topCard(), seven);
 }
 
 TEST_F(PyramidTest, StockGoesRoundThreeTimes) {
     for (int pass = 0; pass < 3; ++pass) {
         for (int k = 0; k < 24; ++k)
             clickStock();
-        EXPECT_EQ(game.stock()->count(), 0);
-        EXPECT_EQ(game.drawWaste()->count(), 1);
-        EXPECT_EQ(game.restWaste()->count(), 23);
+        EXPECT_EQ(named::stock(game)->count(), 0);
+        EXPECT_EQ(named::drawWaste(game)->count(), 1);
+        EXPECT_EQ(named::restWaste(game)->count(), 23);
         if (pass < 2) {
-            EXPECT_TRUE(game.stock()->canRedeal());
+            EXPECT_TRUE(named::drawStock(game)->canRedeal());
             clickStock();
-            EXPECT_EQ(game.stock()->count(), 24);
-            EXPECT_EQ(game.restWaste()->count(), 0);
-            EXPECT_EQ(game.stock()->redealsDone(), pass + 1);
+            EXPECT_EQ(named::stock(game)->count(), 24);
+            EXPECT_EQ(named::restWaste(game)->count(), 0);
+            EXPECT_EQ(named::drawStock(game)->redealsDone(), pass + 1);
         }
     }
-    EXPECT_FALSE(game.stock()->canRedeal());
-    setCard(game, game.row(0), 0, CLUBS, 7);
+    EXPECT_FALSE(named::drawStock(game)->canRedeal());
+    setCard(game, named::row(game, 0), 0, CLUBS, 7);
     clickEntry(0, 0);
     const int moves = game.moves();
     const int history = game.historySize();
@@ -305,7 +305,7 @@ TEST_F(PyramidTest, StockGoesRoundThreeTimes) {
 }
 
 TEST_F(PyramidTest, NewDealDropsTheSelection) {
-    setCard(game, game.row(0), 0, CLUBS, 7);
+    setCard(game, named::row(game, 0), 0, CLUBS, 7);
     clickEntry(0, 0);
     Card* selected = at(0, 0);
     game.newDeal(DEAL_SAME, 0);
@@ -316,19 +316,19 @@ TEST_F(PyramidTest, NewDealDropsTheSelection) {
 
 TEST_F(PyramidTest, ClearedPyramidIsNoWinWhileStockOrWasteHoldCards) {
     for (int i = 0; i < 7; ++i)
-        while (game.row(i)->count() > 0)
-            game.row(i)->clearAt(game.row(i)->count() - 1);
+        while (named::row(game, i)->count() > 0)
+            named::row(game, i)->clearAt(named::row(game, i)->count() - 1);
     EXPECT_FALSE(game.isWon());
-    while (game.stock()->count() > 0)
-        game.stock()->removeTop();
+    while (named::stock(game)->count() > 0)
+        named::stock(game)->removeTop();
     EXPECT_TRUE(game.isWon());
-    game.restWaste()->addCard(game.deck()->cardAt(0));
+    named::restWaste(game)->addCard(game.deck()->cardAt(0));
     EXPECT_FALSE(game.isWon());
 }
 
 TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
-    setCard(game, game.row(0), 0, CLUBS, KING);
-    setCard(game, game.row(0), 1, HEARTS, KING);
+    setCard(game, named::row(game, 0), 0, CLUBS, KING);
+    setCard(game, named::row(game, 0), 1, HEARTS, KING);
     clickEntry(0, 0);
     clickEntry(0, 1);
     clickStock();
@@ -340,10 +340,11 @@ TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
     EXPECT_EQ(buffer[1], 0);
     EXPECT_EQ(buffer[2], 0);
 
-    PyramidGame copy;
+    Game copy{decl::of(rules::PYRAMID)};
     copy.newDeal(DEAL_NUMBER, 99);
-    setCard(copy, copy.row(0), 2, SPADES, 7);
-    copy.onPress(copy.row(0)->cardAt(2)->homeX + 40, copy.row(0)->cardAt(2)->homeY + 100);
+    setCard(copy, named::row(copy, 0), 2, SPADES, 7);
+    copy.onPress(named::row(copy, 0)->cardAt(2)->homeX + 40,
+                 named::row(copy, 0)->cardAt(2)->homeY + 100);
     ASSERT_EQ(copy.selectedCount(), 1);
     ASSERT_GE(copy.load(buffer.data(), written), -1);
     EXPECT_EQ(copy.selectedCount(), 0);
@@ -363,7 +364,7 @@ TEST_F(PyramidTest, SaveAndLoadKeepEmptyPlacesAndCardPositions) {
     EXPECT_EQ(copy.moves(), 4);
     EXPECT_FALSE(copy.canUndo());
     // A card beside the empty places still answers where it is drawn.
-    Card* third = copy.row(0)->cardAt(2);
+    Card* third = named::row(copy, 0)->cardAt(2);
     EXPECT_EQ(third->x, 12 + 2 * 88);
 }
 

@@ -13,6 +13,7 @@
 
 #include "all_games.h"
 #include "known_wins.h"
+#include "named_piles.h"
 #include "pointer_moves.h"
 #include "rules/rules.h"
 
@@ -226,7 +227,7 @@ namespace {
 
 // A table that does not fit the game changes nothing.
 TEST(SetTable, RefusesTablesThatDoNotFit) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 8);
     const rules::Table good = game.table();
     struct Case {
@@ -246,7 +247,7 @@ TEST(SetTable, RefusesTablesThatDoNotFit) {
         EXPECT_TRUE(game.table() == good) << c.what;
     }
     // A pair game keeps empty places.
-    PyramidGame pyramid;
+    Game pyramid{decl::of(rules::PYRAMID)};
     pyramid.newDeal(DEAL_NUMBER, 8);
     rules::Table holes = pyramid.table();
     holes.set(0, 3, rules::EMPTY_PLACE);
@@ -324,11 +325,11 @@ namespace {
 
 // The history keeps the last 20 moves: 20 can be undone and redone.
 TEST(RedoHistory, TwentyMovesComeBackAndTheOlderOnesStay) {
-    KlondikeGame game(3);
+    Game game{decl::klondike(3)};
     game.newDeal(DEAL_NUMBER, 12);
     rules::Move click;
     click.kind = rules::STOCK_TURN;
-    click.from = uint8_t(game.indexOfPile(game.stock()));
+    click.from = uint8_t(game.indexOfPile(named::stock(game)));
     std::vector<rules::Table> tables{game.table()};
     for (int k = 0; k < 25; ++k) {
         ASSERT_TRUE(game.playAction(click)) << k;

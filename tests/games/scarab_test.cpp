@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/scarab.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ protected:
     Card* card(int suit, int rank) { return findCard(game, suit, rank); }
     void clearTableau() {
         for (int k = 0; k < 8; ++k)
-            setPile(game.tableau(k), {});
+            setPile(named::tableau(game, k), {});
     }
-    ScarabGame game;
+    Game game{decl::of(rules::SCARAB)};
 };
 
 TEST_F(ScarabTest, FourBaseCardsForEveryDeal) {
@@ -30,14 +30,14 @@ TEST_F(ScarabTest, FourBaseCardsForEveryDeal) {
     for (uint32_t deal : {0u, 5u, 999u, 32767u, 4294967295u}) {
         game.newDeal(DEAL_NUMBER, deal);
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(game.foundation(i)->count(), 1);
-            EXPECT_EQ(game.foundation(i)->topCard()->suit, suits[i]) << deal;
-            EXPECT_EQ(game.foundation(i)->topCard()->rank, ranks[i]) << deal;
+            ASSERT_EQ(named::foundation(game, i)->count(), 1);
+            EXPECT_EQ(named::foundation(game, i)->topCard()->suit, suits[i]) << deal;
+            EXPECT_EQ(named::foundation(game, i)->topCard()->rank, ranks[i]) << deal;
         }
         for (int k = 0; k < 8; ++k) {
-            ASSERT_EQ(game.tableau(k)->count(), 6);
+            ASSERT_EQ(named::tableau(game, k)->count(), 6);
             for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(game.tableau(k)->cardAt(i)->faceDown, i < 5);
+                EXPECT_EQ(named::tableau(game, k)->cardAt(i)->faceDown, i < 5);
         }
     }
 }
@@ -50,9 +50,9 @@ TEST_F(ScarabTest, LayoutFollowsTheTable) {
     EXPECT_EQ(game.pileAt(4)->y(), 303);
     EXPECT_EQ(game.pileAt(5)->y(), 13);
     EXPECT_EQ(game.pileAt(10)->x(), 496);
-    EXPECT_EQ(game.foundation(2)->x(), 364);
-    EXPECT_EQ(game.foundation(2)->y(), 158);
-    EXPECT_EQ(game.tableau(0)->cardAt(5)->x, 105);
+    EXPECT_EQ(named::foundation(game, 2)->x(), 364);
+    EXPECT_EQ(named::foundation(game, 2)->y(), 158);
+    EXPECT_EQ(named::tableau(game, 0)->cardAt(5)->x, 105);
 }
 
 TEST_F(ScarabTest, FoundationDirectionsIgnoreSuit) {
@@ -68,8 +68,9 @@ TEST_F(ScarabTest, FoundationDirectionsIgnoreSuit) {
     };
     for (const Case& c : cases) {
         clearTableau();
-        setPile(game.tableau(0), {card(c.suit, c.rank)});
-        EXPECT_EQ(game.canMove(game.tableau(0), game.foundation(c.foundation), 0), c.accepted)
+        setPile(named::tableau(game, 0), {card(c.suit, c.rank)});
+        EXPECT_EQ(game.canMove(named::tableau(game, 0), named::foundation(game, c.foundation), 0),
+                  c.accepted)
             << c.foundation << " " << c.suit << " " << c.rank;
     }
 }
@@ -85,28 +86,28 @@ TEST_F(ScarabTest, TableauMovesOneRankEitherWayWithWrap) {
     };
     for (const Case& c : cases) {
         clearTableau();
-        setPile(game.tableau(0), {card(CLUBS, c.ontoRank)});
-        setPile(game.tableau(1), {card(HEARTS, c.movingRank)});
-        EXPECT_EQ(game.canMove(game.tableau(1), game.tableau(0), 0), c.accepted)
+        setPile(named::tableau(game, 0), {card(CLUBS, c.ontoRank)});
+        setPile(named::tableau(game, 1), {card(HEARTS, c.movingRank)});
+        EXPECT_EQ(game.canMove(named::tableau(game, 1), named::tableau(game, 0), 0), c.accepted)
             << c.movingRank << " onto " << c.ontoRank;
     }
     // An emptied pile takes nothing.
     clearTableau();
-    setPile(game.tableau(1), {card(HEARTS, KING)});
-    EXPECT_FALSE(game.canMove(game.tableau(1), game.tableau(0), 0));
+    setPile(named::tableau(game, 1), {card(HEARTS, KING)});
+    EXPECT_FALSE(game.canMove(named::tableau(game, 1), named::tableau(game, 0), 0));
 }
 
 TEST_F(ScarabTest, AFullDescendingFoundationTakesNothing) {
     std::vector<Card*> run;
     for (int r = KING; r >= ACE; --r)
         run.push_back(card(r == KING ? HEARTS : (r % 2 ? CLUBS : DIAMONDS), r));
-    setPile(game.foundation(0), run);
+    setPile(named::foundation(game, 0), run);
     clearTableau();
     for (int r = ACE; r <= KING; ++r) {
         Card* c = card(SPADES, r);
         if (c->rank == ACE) continue; // the ace of spades is on F3
-        setPile(game.tableau(0), {c});
-        EXPECT_FALSE(game.canMove(game.tableau(0), game.foundation(0), 0));
+        setPile(named::tableau(game, 0), {c});
+        EXPECT_FALSE(game.canMove(named::tableau(game, 0), named::foundation(game, 0), 0));
     }
 }
 
@@ -121,7 +122,7 @@ TEST_F(ScarabTest, DraggingShowsOnlyTheTopAndUndoRestores) {
         drag(game, game.pileAt(s.from), game.pileAt(s.to));
         ASSERT_EQ(game.pileAt(s.from)->count(), 5);
         for (int k = 0; k < 8; ++k) {
-            const Pile* t = game.tableau(k);
+            const Pile* t = named::tableau(game, k);
             for (int i = 0; i < t->count(); ++i)
                 EXPECT_EQ(t->cardAt(i)->faceDown, i + 1 < t->count());
         }
@@ -136,7 +137,7 @@ TEST_F(ScarabTest, DraggingShowsOnlyTheTopAndUndoRestores) {
 TEST_F(ScarabTest, SaveAndLoadRoundTrip) {
     uint8_t buf[2048] = {};
     const int n = game.save(buf, int(sizeof buf));
-    ScarabGame other;
+    Game other{decl::of(rules::SCARAB)};
     other.newDeal(DEAL_NUMBER, 1234);
     ASSERT_GE(other.load(buf, n), -1);
     for (int i = 0; i < game.pileCount(); ++i)
@@ -148,14 +149,14 @@ TEST(ScarabWin, AChosenDealIsPlayedOut) {
     // The solver's line, played with the pointer.
     const KnownWin& known = *knownWin(SCARAB);
     const uint32_t DEAL = known.deal;
-    ScarabGame game;
+    Game game{decl::of(rules::SCARAB)};
     game.newDeal(DEAL_NUMBER, DEAL);
     const std::vector<rules::Move> line = known_wins::lineOf(known, game);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     // The same steps, played on a fresh deal through the game's own moves.
-    ScarabGame fresh;
+    Game fresh{decl::of(rules::SCARAB)};
     fresh.newDeal(DEAL_NUMBER, DEAL);
     ASSERT_TRUE(replay(fresh, line));
     EXPECT_TRUE(fresh.isWon());

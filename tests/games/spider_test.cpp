@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/spider.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,18 +60,18 @@ bool lifts(Game& game, Pile* pile, int index) {
     return held;
 }
 
-void clickStock(SpiderGame& game) {
-    game.onPress(game.stock()->x() + game.cardWidth() / 2,
-                 game.stock()->y() + game.cardHeight() / 2);
-    game.onRelease(game.stock()->x() + game.cardWidth() / 2,
-                   game.stock()->y() + game.cardHeight() / 2);
+void clickStock(Game& game) {
+    game.onPress(named::stock(game)->x() + game.cardWidth() / 2,
+                 named::stock(game)->y() + game.cardHeight() / 2);
+    game.onRelease(named::stock(game)->x() + game.cardWidth() / 2,
+                   named::stock(game)->y() + game.cardHeight() / 2);
 }
 
 class SpiderStrength : public ::testing::TestWithParam<int> {};
 
 TEST_P(SpiderStrength, LayoutDealAndSuits) {
     const int suits = GetParam();
-    SpiderGame game(suits);
+    Game game{decl::spider(suits)};
     EXPECT_EQ(game.cardWidth(), 62);
     EXPECT_EQ(game.cardHeight(), 78);
     ASSERT_EQ(game.pileCount(), PILE_COUNT);
@@ -80,7 +80,7 @@ TEST_P(SpiderStrength, LayoutDealAndSuits) {
     std::map<std::pair<int, int>, int> perCard; // (suit, rank) -> copies
     int total = 0;
     for (int k = 0; k < 8; ++k) {
-        BasicPile* f = game.foundation(k);
+        BasicPile* f = named::foundation(game, k);
         EXPECT_EQ(f, game.pileAt(F0 + k));
         EXPECT_EQ(f->x(), 124 + 64 * k);
         EXPECT_EQ(f->y(), 365);
@@ -89,7 +89,7 @@ TEST_P(SpiderStrength, LayoutDealAndSuits) {
         EXPECT_EQ(f->count(), 0);
     }
     for (int i = 0; i < 10; ++i) {
-        BasicPile* t = game.tableau(i);
+        BasicPile* t = named::tableau(game, i);
         EXPECT_EQ(t, game.pileAt(T0 + i));
         EXPECT_EQ(t->x(), 64 * i);
         ASSERT_EQ(t->count(), i < 4 ? 6 : 5);
@@ -101,7 +101,7 @@ TEST_P(SpiderStrength, LayoutDealAndSuits) {
             ++total;
         }
     }
-    DealRowStock* stock = game.stock();
+    DealRowStock* stock = named::dealRowStock(game);
     EXPECT_EQ(stock, game.pileAt(S));
     EXPECT_EQ(stock->x(), 2);
     EXPECT_EQ(stock->y(), 365);
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Suits, SpiderStrength, ::testing::Values(1, 2, 4));
 
 class SpiderTest : public ::testing::Test {
 protected:
-    SpiderGame game{4};
+    Game game{decl::spider(4)};
     Pile* pile(int i) { return game.pileAt(i); }
 };
 
@@ -244,13 +244,13 @@ TEST_F(SpiderTest, WonWithEightFullFoundations) {
 }
 
 TEST(SpiderSave, RoundTripKeepsFacesAndOrder) {
-    SpiderGame game(2);
+    Game game{decl::spider(2)};
     game.newDeal(DEAL_NUMBER, 777);
     clickStock(game);
     uint8_t buf[2048] = {};
     const int n = game.save(buf, int(sizeof buf));
 
-    SpiderGame other(2);
+    Game other{decl::spider(2)};
     other.newDeal(DEAL_NUMBER, 1);
     EXPECT_EQ(other.load(buf, n), -1);
     EXPECT_EQ(tableCodes(other), tableCodes(game));
@@ -260,7 +260,7 @@ TEST(SpiderSave, RoundTripKeepsFacesAndOrder) {
     // Play goes on from the restored table: the stock still deals four rows.
     for (int row = 0; row < 5; ++row)
         clickStock(other);
-    EXPECT_EQ(other.stock()->count(), 0);
+    EXPECT_EQ(named::stock(other)->count(), 0);
     EXPECT_EQ(other.moves(), 5);
 }
 
@@ -268,7 +268,7 @@ TEST(SpiderSave, RoundTripKeepsFacesAndOrder) {
 
 TEST(SpiderWin, ChosenDealWonThroughThePointer) {
     constexpr uint32_t DEAL = 3;
-    SpiderGame game(1);
+    Game game{decl::spider(1)};
     game.newDeal(DEAL_NUMBER, DEAL);
     const std::vector<rules::Move> path = solved::winningLine(game, 100'000);
     ASSERT_FALSE(path.empty());

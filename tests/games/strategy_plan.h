@@ -4,8 +4,8 @@
 // each tableau pile falls from bottom to top, then play the piles out to the
 // foundations. A player, not a search: it asks the game's own move test.
 
-#include "games/strategy.h"
 #include "pile_play.h"
+#include "tests/games/named_piles.h"
 
 namespace strategy_plan {
 
@@ -16,20 +16,20 @@ using pile_play::Point;
 
 // Places every card on the pile whose top is the lowest rank not below it, so
 // that each pile falls from bottom to top; false when eight piles are not enough.
-inline bool placeFalling(StrategyGame& game) {
-    while (game.stock()->count() > 0) {
-        const int rank = game.stock()->topCard()->rank;
+inline bool placeFalling(Game& game) {
+    while (named::stock(game)->count() > 0) {
+        const int rank = named::stock(game)->topCard()->rank;
         int best = -1;
         for (int k = 0; k < 8; ++k) {
-            const Card* top = game.tableau(k)->topCard();
+            const Card* top = named::tableau(game, k)->topCard();
             if (top && top->rank >= rank &&
-                (best < 0 || top->rank < game.tableau(best)->topCard()->rank))
+                (best < 0 || top->rank < named::tableau(game, best)->topCard()->rank))
                 best = k;
         }
         for (int k = 0; k < 8 && best < 0; ++k)
-            if (game.tableau(k)->count() == 0) best = k;
+            if (named::tableau(game, k)->count() == 0) best = k;
         if (best < 0) return false;
-        const Point p = centreOf(game.tableau(best));
+        const Point p = centreOf(named::tableau(game, best));
         game.onPress(p.x, p.y);
         finishMoves(game);
     }
@@ -37,15 +37,15 @@ inline bool placeFalling(StrategyGame& game) {
 }
 
 // Drags tableau tops to the foundations while any may go.
-inline void playToFoundations(StrategyGame& game) {
+inline void playToFoundations(Game& game) {
     for (bool moved = true; moved;) {
         moved = false;
         for (int k = 0; k < 8 && !moved; ++k)
             for (int f = 0; f < 4 && !moved; ++f)
-                if (game.tableau(k)->count() > 0 &&
-                    game.canMove(game.tableau(k), game.foundation(f),
-                                 game.tableau(k)->count() - 1)) {
-                    drag(game, game.tableau(k), game.foundation(f));
+                if (named::tableau(game, k)->count() > 0 &&
+                    game.canMove(named::tableau(game, k), named::foundation(game, f),
+                                 named::tableau(game, k)->count() - 1)) {
+                    drag(game, named::tableau(game, k), named::foundation(game, f));
                     moved = true;
                 }
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/strategy.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +17,37 @@ protected:
 
     // Places the next card of the stock by clicking tableau pile k.
     void place(int k) {
-        const Point p = centreOf(game.tableau(k));
+        const Point p = centreOf(named::tableau(game, k));
         game.onPress(p.x, p.y);
         game.onRelease(p.x, p.y);
         finishMoves(game);
     }
     void placeAll() {
-        for (int i = 0; game.stock()->count() > 0 && i < 48; ++i)
+        for (int i = 0; named::stock(game)->count() > 0 && i < 48; ++i)
             place(i % 8);
     }
-    void expectPlacing(const StrategyGame& g) {
-        EXPECT_EQ(g.phase(), PHASE_PLACING);
+    void expectPlacing(const Game& g) {
+        EXPECT_EQ(g.table().phase, 0);
         for (int i = 0; i < 4; ++i)
-            EXPECT_FALSE(g.foundation(i)->rule().acceptsDrops);
+            EXPECT_FALSE(named::foundation(g, i)->rule().acceptsDrops);
         for (int i = 0; i < 8; ++i) {
-            EXPECT_TRUE(g.tableau(i)->rule().acceptsDrops);
-            EXPECT_FALSE(g.tableau(i)->draggable());
-            EXPECT_TRUE(g.tableau(i)->showOutline());
+            EXPECT_TRUE(named::tableau(g, i)->rule().acceptsDrops);
+            EXPECT_FALSE(named::tableau(g, i)->draggable());
+            EXPECT_TRUE(named::tableau(g, i)->showOutline());
         }
     }
-    void expectPlaying(const StrategyGame& g) {
-        EXPECT_EQ(g.phase(), PHASE_PLAYING);
+    void expectPlaying(const Game& g) {
+        EXPECT_EQ(g.table().phase, 1);
         for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(g.foundation(i)->rule().acceptsDrops);
+            EXPECT_TRUE(named::foundation(g, i)->rule().acceptsDrops);
         for (int i = 0; i < 8; ++i) {
-            EXPECT_FALSE(g.tableau(i)->rule().acceptsDrops);
-            EXPECT_TRUE(g.tableau(i)->draggable());
-            EXPECT_FALSE(g.tableau(i)->showOutline());
+            EXPECT_FALSE(named::tableau(g, i)->rule().acceptsDrops);
+            EXPECT_TRUE(named::tableau(g, i)->draggable());
+            EXPECT_FALSE(named::tableau(g, i)->showOutline());
         }
     }
 
-    StrategyGame game;
+    Game game{decl::of(rules::STRATEGY)};
 };
 
 TEST_F(StrategyTest, DealShapeForEveryDeal) {
@@ -55,49 +55,49 @@ TEST_F(StrategyTest, DealShapeForEveryDeal) {
     for (uint32_t deal : {0u, 21u, 32767u, 4294967295u}) {
         game.newDeal(DEAL_NUMBER, deal);
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(game.foundation(i)->count(), 1);
-            EXPECT_EQ(game.foundation(i)->topCard()->rank, ACE);
-            EXPECT_EQ(game.foundation(i)->topCard()->suit, suits[i]);
+            ASSERT_EQ(named::foundation(game, i)->count(), 1);
+            EXPECT_EQ(named::foundation(game, i)->topCard()->rank, ACE);
+            EXPECT_EQ(named::foundation(game, i)->topCard()->suit, suits[i]);
         }
-        ASSERT_EQ(game.stock()->count(), 48);
+        ASSERT_EQ(named::stock(game)->count(), 48);
         for (int i = 0; i < 48; ++i) {
-            EXPECT_FALSE(game.stock()->cardAt(i)->faceDown);
-            EXPECT_NE(game.stock()->cardAt(i)->rank, ACE);
+            EXPECT_FALSE(named::stock(game)->cardAt(i)->faceDown);
+            EXPECT_NE(named::stock(game)->cardAt(i)->rank, ACE);
         }
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(game.tableau(i)->count(), 0);
+            EXPECT_EQ(named::tableau(game, i)->count(), 0);
         expectPlacing(game);
     }
     EXPECT_EQ(game.cardWidth(), 80);
     EXPECT_EQ(game.cardHeight(), 100);
-    EXPECT_EQ(game.tableau(5)->x(), 355);
-    EXPECT_EQ(game.tableau(5)->y(), 100);
-    EXPECT_EQ(game.pileAt(12), game.stock());
+    EXPECT_EQ(named::tableau(game, 5)->x(), 355);
+    EXPECT_EQ(named::tableau(game, 5)->y(), 100);
+    EXPECT_EQ(game.pileAt(12), named::stock(game));
 }
 
 TEST_F(StrategyTest, PlacingPhaseOnlyPlacesOnTheTableau) {
-    const Point f = centreOf(game.foundation(2));
-    const Point p = centreOf(game.stock());
+    const Point f = centreOf(named::foundation(game, 2));
+    const Point p = centreOf(named::stock(game));
     for (const Point& at : {f, p, Point{600, 20}}) {
         game.onPress(at.x, at.y);
         game.onRelease(at.x, at.y);
         finishMoves(game);
     }
-    EXPECT_EQ(game.stock()->count(), 48);
+    EXPECT_EQ(named::stock(game)->count(), 48);
     EXPECT_FALSE(game.canUndo());
 
-    Card* next = game.stock()->topCard();
+    Card* next = named::stock(game)->topCard();
     place(5);
-    EXPECT_EQ(game.tableau(5)->topCard(), next);
-    EXPECT_EQ(game.stock()->count(), 47);
+    EXPECT_EQ(named::tableau(game, 5)->topCard(), next);
+    EXPECT_EQ(named::stock(game)->count(), 47);
     EXPECT_EQ(game.moves(), 1);
     // A press on a tableau card places the next one rather than picking it up.
     place(5);
     EXPECT_EQ(game.dragState(), DRAG_NONE);
-    EXPECT_EQ(game.tableau(5)->count(), 2);
+    EXPECT_EQ(named::tableau(game, 5)->count(), 2);
     game.undo();
-    EXPECT_EQ(game.tableau(5)->count(), 1);
-    EXPECT_EQ(game.stock()->count(), 47);
+    EXPECT_EQ(named::tableau(game, 5)->count(), 1);
+    EXPECT_EQ(named::stock(game)->count(), 47);
 }
 
 TEST_F(StrategyTest, LastPlacementSwitchesToPlayAndUndoSwitchesBack) {
@@ -110,35 +110,35 @@ TEST_F(StrategyTest, LastPlacementSwitchesToPlayAndUndoSwitchesBack) {
     EXPECT_EQ(game.moves(), 48);
     expectPlaying(game);
     // A press on a tableau pile now picks its top card up.
-    const Point t = centreOf(game.tableau(3));
+    const Point t = centreOf(named::tableau(game, 3));
     game.onPress(t.x, t.y);
     EXPECT_EQ(game.dragState(), DRAG_HELD);
     game.onRelease(600, 20);
-    EXPECT_EQ(game.tableau(3)->count(), 6);
+    EXPECT_EQ(named::tableau(game, 3)->count(), 6);
 
-    Card* last = game.tableau(7)->topCard();
+    Card* last = named::tableau(game, 7)->topCard();
     game.undo();
     expectPlacing(game);
-    EXPECT_EQ(game.stock()->topCard(), last);
+    EXPECT_EQ(named::stock(game)->topCard(), last);
     place(2);
     expectPlaying(game);
-    EXPECT_EQ(game.tableau(2)->topCard(), last);
+    EXPECT_EQ(named::tableau(game, 2)->topCard(), last);
 }
 
 TEST_F(StrategyTest, PlayingPhaseMovesOnlyToTheFoundations) {
     placeAll();
-    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    ASSERT_EQ(game.table().phase, 1);
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 8; ++b)
-            EXPECT_FALSE(
-                game.canMove(game.tableau(a), game.tableau(b), game.tableau(a)->count() - 1));
+            EXPECT_FALSE(game.canMove(named::tableau(game, a), named::tableau(game, b),
+                                      named::tableau(game, a)->count() - 1));
     for (int a = 0; a < 8; ++a)
         for (int f = 0; f < 4; ++f) {
             // A group lifted from the middle never fits a foundation.
-            EXPECT_FALSE(game.canMove(game.tableau(a), game.foundation(f), 0));
-            const Card* top = game.tableau(a)->topCard();
-            const Card* onto = game.foundation(f)->topCard();
-            EXPECT_EQ(game.canMove(game.tableau(a), game.foundation(f), 5),
+            EXPECT_FALSE(game.canMove(named::tableau(game, a), named::foundation(game, f), 0));
+            const Card* top = named::tableau(game, a)->topCard();
+            const Card* onto = named::foundation(game, f)->topCard();
+            EXPECT_EQ(game.canMove(named::tableau(game, a), named::foundation(game, f), 5),
                       top->suit == onto->suit && top->rank == onto->rank + 1);
         }
 }
@@ -150,23 +150,23 @@ TEST_F(StrategyTest, ReloadFollowsTheStock) {
             place(i % 8);
         uint8_t buf[2048] = {};
         const int n = game.save(buf, int(sizeof buf));
-        StrategyGame other;
+        Game other{decl::of(rules::STRATEGY)};
         other.newDeal(DEAL_NUMBER, 5);
         ASSERT_GE(other.load(buf, n), -1);
         for (int i = 0; i < game.pileCount(); ++i)
             EXPECT_EQ(contents(other.pileAt(i)), contents(game.pileAt(i)));
         if (placed == 48) {
             expectPlaying(other);
-            const Point t = centreOf(other.tableau(0));
+            const Point t = centreOf(named::tableau(other, 0));
             other.onPress(t.x, t.y);
             EXPECT_EQ(other.dragState(), DRAG_HELD);
         } else {
             expectPlacing(other);
-            Card* next = other.stock()->topCard();
-            const Point t = centreOf(other.tableau(0));
+            Card* next = named::stock(other)->topCard();
+            const Point t = centreOf(named::tableau(other, 0));
             other.onPress(t.x, t.y);
             finishMoves(other);
-            EXPECT_EQ(other.tableau(0)->topCard(), next);
+            EXPECT_EQ(named::tableau(other, 0)->topCard(), next);
         }
     }
     // Loading a game with cards still to place takes a game in play back to placing.
@@ -174,20 +174,20 @@ TEST_F(StrategyTest, ReloadFollowsTheStock) {
     uint8_t fresh[2048] = {};
     const int n = game.save(fresh, int(sizeof fresh));
     placeAll();
-    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    ASSERT_EQ(game.table().phase, 1);
     ASSERT_GE(game.load(fresh, n), -1);
     expectPlacing(game);
 }
 
 TEST(StrategyWin, AChosenDealIsPlayedOut) {
-    StrategyGame game;
+    Game game{decl::of(rules::STRATEGY)};
     uint32_t deal = 0;
     for (; deal < 500; ++deal) {
         game.newDeal(DEAL_NUMBER, deal);
         if (placeFalling(game)) break;
     }
     ASSERT_LT(deal, 500u);
-    ASSERT_EQ(game.phase(), PHASE_PLAYING);
+    ASSERT_EQ(game.table().phase, 1);
     playToFoundations(game);
     EXPECT_TRUE(game.isWon());
     // The solver's table of wins (tests/solver) holds this deal, 3: the solver

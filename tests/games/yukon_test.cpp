@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "games/yukon.h"
+#include "tests/games/named_piles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         into->layout(true);
     }
 
-    YukonGame game;
+    Game game{decl::of(rules::YUKON)};
 };
 
 TEST_F(YukonTest, DealsAllCardsToSevenColumns) {
@@ -54,14 +54,14 @@ TEST_F(YukonTest, DealsAllCardsToSevenColumns) {
     EXPECT_EQ(game.cardHeight(), 95);
     ASSERT_EQ(game.pileCount(), 11);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game.pileAt(i), game.foundation(i));
-        EXPECT_EQ(game.foundation(i)->count(), 0);
-        EXPECT_EQ(game.foundation(i)->x(), 300 + 85 * i);
-        EXPECT_FALSE(game.foundation(i)->draggable());
+        EXPECT_EQ(game.pileAt(i), named::foundation(game, i));
+        EXPECT_EQ(named::foundation(game, i)->count(), 0);
+        EXPECT_EQ(named::foundation(game, i)->x(), 300 + 85 * i);
+        EXPECT_FALSE(named::foundation(game, i)->draggable());
     }
     int total = 0;
     for (int i = 0; i < 7; ++i) {
-        BasicPile* t = game.tableau(i);
+        BasicPile* t = named::tableau(game, i);
         EXPECT_EQ(game.pileAt(4 + i), t);
         const int expected = i == 0 ? 1 : i + 5;
         ASSERT_EQ(t->count(), expected);
@@ -74,7 +74,7 @@ TEST_F(YukonTest, DealsAllCardsToSevenColumns) {
     EXPECT_EQ(total, 52);
     // T6: six face-down steps of 10, then face-up steps of 4505/256 with the
     // fraction kept: 190, 172, 154, 137, 119.
-    const BasicPile* t6 = game.tableau(6);
+    const BasicPile* t6 = named::tableau(game, 6);
     const int ys[] = {250, 240, 230, 220, 210, 200, 190, 172, 154, 137, 119};
     for (int n = 0; n < 11; ++n)
         EXPECT_EQ(t6->cardAt(n)->y, ys[n]) << n;
@@ -84,8 +84,8 @@ TEST_F(YukonTest, DealsAllCardsToSevenColumns) {
 TEST_F(YukonTest, RedNineMovesWithAnyCardsOnTopOntoABlackTen) {
     // T3: three face-down cards, then the nine of hearts with an ace and a
     // queen on it.
-    BasicPile* from = game.tableau(3);
-    BasicPile* to = game.tableau(5);
+    BasicPile* from = named::tableau(game, 3);
+    BasicPile* to = named::tableau(game, 5);
     setCard(game, from, 2, CLUBS, 5);
     setCard(game, from, 3, HEARTS, 9);
     setCard(game, from, 4, CLUBS, ACE);
@@ -93,10 +93,10 @@ TEST_F(YukonTest, RedNineMovesWithAnyCardsOnTopOntoABlackTen) {
     setCard(game, to, 9, SPADES, 10);
     Card* nine = from->cardAt(3);
     while (from->count() > 6) {
-        game.tableau(0)->appendEntry(from->topCard());
+        named::tableau(game, 0)->appendEntry(from->topCard());
         from->removeTop();
     }
-    game.tableau(0)->layout(true);
+    named::tableau(game, 0)->layout(true);
     ASSERT_TRUE(from->cardAt(2)->faceDown);
 
     drag(from, 3, to);
@@ -116,8 +116,8 @@ TEST_F(YukonTest, RedNineMovesWithAnyCardsOnTopOntoABlackTen) {
 }
 
 TEST_F(YukonTest, SameColourOrWrongRankIsRefused) {
-    BasicPile* from = game.tableau(2);
-    BasicPile* to = game.tableau(4);
+    BasicPile* from = named::tableau(game, 2);
+    BasicPile* to = named::tableau(game, 4);
     struct Case {
         int suit, rank;
         bool fits;
@@ -138,9 +138,9 @@ TEST_F(YukonTest, SameColourOrWrongRankIsRefused) {
 }
 
 TEST_F(YukonTest, EmptyColumnTakesOnlyAKingGroup) {
-    BasicPile* empty = game.tableau(0);
-    emptyColumn(empty, game.tableau(1));
-    BasicPile* from = game.tableau(4);
+    BasicPile* empty = named::tableau(game, 0);
+    emptyColumn(empty, named::tableau(game, 1));
+    BasicPile* from = named::tableau(game, 4);
     setCard(game, from, 5, HEARTS, QUEEN);
     setCard(game, from, 6, CLUBS, KING);
     setCard(game, from, 8, DIAMONDS, 6);
@@ -155,21 +155,21 @@ TEST_F(YukonTest, EmptyColumnTakesOnlyAKingGroup) {
 }
 
 TEST_F(YukonTest, OnlyASingleTopCardGoesToAFoundation) {
-    BasicPile* from = game.tableau(2);
+    BasicPile* from = named::tableau(game, 2);
     setCard(game, from, 5, SPADES, ACE);
     setCard(game, from, 6, HEARTS, 7);
-    EXPECT_FALSE(game.canMove(from, game.foundation(0), 5)) << "not with cards on top";
-    drag(from, 5, game.foundation(0));
-    EXPECT_EQ(game.foundation(0)->count(), 0);
+    EXPECT_FALSE(game.canMove(from, named::foundation(game, 0), 5)) << "not with cards on top";
+    drag(from, 5, named::foundation(game, 0));
+    EXPECT_EQ(named::foundation(game, 0)->count(), 0);
     EXPECT_EQ(from->count(), 7);
 
     setCard(game, from, 6, HEARTS, ACE);
-    drag(from, 6, game.foundation(0));
-    ASSERT_EQ(game.foundation(0)->count(), 1);
-    EXPECT_EQ(game.foundation(0)->topCard()->suit, HEARTS);
+    drag(from, 6, named::foundation(game, 0));
+    ASSERT_EQ(named::foundation(game, 0)->count(), 1);
+    EXPECT_EQ(named::foundation(game, 0)->topCard()->suit, HEARTS);
     // The ace of spades is now on top and goes up by itself.
-    ASSERT_EQ(game.foundation(1)->count(), 1);
-    EXPECT_EQ(game.foundation(1)->topCard()->suit, SPADES);
+    ASSERT_EQ(named::foundation(game, 1)->count(), 1);
+    EXPECT_EQ(named::foundation(game, 1)->topCard()->suit, SPADES);
     EXPECT_EQ(from->count(), 5);
     EXPECT_EQ(game.moves(), 1);
 }
@@ -177,8 +177,8 @@ TEST_F(YukonTest, OnlyASingleTopCardGoesToAFoundation) {
 TEST_F(YukonTest, SafeCardsGoUpByThemselvesAndComeBackWithTheMove) {
     // Nine of spades from T5 onto a red ten on T6 exposes the ace of clubs,
     // which goes up as part of the same move.
-    BasicPile* from = game.tableau(5);
-    BasicPile* to = game.tableau(6);
+    BasicPile* from = named::tableau(game, 5);
+    BasicPile* to = named::tableau(game, 6);
     setCard(game, from, 7, HEARTS, KING);
     setCard(game, from, 8, CLUBS, ACE);
     setCard(game, from, 9, SPADES, 9);
@@ -189,26 +189,26 @@ TEST_F(YukonTest, SafeCardsGoUpByThemselvesAndComeBackWithTheMove) {
     EXPECT_EQ(from->count(), 8);
     bool up = false;
     for (int i = 0; i < 4; ++i)
-        up = up || game.foundation(i)->topCard() == ace;
+        up = up || named::foundation(game, i)->topCard() == ace;
     EXPECT_TRUE(up);
     EXPECT_EQ(game.moves(), 1) << "the automatic move belongs to the player's move";
     game.undo();
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(game.foundation(i)->count(), 0);
+        EXPECT_EQ(named::foundation(game, i)->count(), 0);
     ASSERT_EQ(from->count(), 10);
     EXPECT_EQ(from->cardAt(8), ace);
     EXPECT_EQ(to->count(), 11);
 }
 
 TEST_F(YukonTest, SaveAndLoadRoundTrip) {
-    BasicPile* from = game.tableau(3);
-    setCard(game, game.tableau(5), 9, SPADES, 10);
+    BasicPile* from = named::tableau(game, 3);
+    setCard(game, named::tableau(game, 5), 9, SPADES, 10);
     setCard(game, from, 7, HEARTS, 9);
-    drag(from, 7, game.tableau(5));
+    drag(from, 7, named::tableau(game, 5));
     ASSERT_EQ(game.moves(), 1);
     std::vector<uint8_t> buffer(2048);
     const int written = game.save(buffer.data(), int(buffer.size()));
-    YukonGame copy;
+    Game copy{decl::of(rules::YUKON)};
     copy.newDeal(DEAL_NUMBER, 1);
     ASSERT_GE(copy.load(buffer.data(), written), -1);
     for (int i = 0; i < game.pileCount(); ++i) {
@@ -232,7 +232,7 @@ TEST_F(YukonTest, ChosenDealIsWonToTheLastCard) {
     EXPECT_EQ(solved::pointerReplay(game, line), "");
     EXPECT_TRUE(game.isWon());
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(game.tableau(i)->count(), 0);
+        EXPECT_EQ(named::tableau(game, i)->count(), 0);
 }
 
 } // namespace

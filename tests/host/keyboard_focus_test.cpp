@@ -11,17 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/pair_game.h"
-#include "games/duchess.h"
-#include "games/freecell.h"
+#include "engine/game.h"
 #include "games/known_wins.h"
 #include "games/pile_play.h"
 #include "games/solved.h"
-#include "games/strategy.h"
 #include "host/catalogue.h"
 #include "host/table_text.h"
 #include "host_fixture.h"
 #include "key_player.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -271,7 +269,7 @@ TEST(KeyboardFocus, ReturnClicksStocksPairsAndPlacements) {
 
     // Strategy places the stock's card on the pile clicked.
     KeyTable s(STRATEGY, 1);
-    auto* strategy = static_cast<StrategyGame*>(s.game.get());
+    auto* strategy = s.game.get();
     const Card* next = strategy->pileAt(12)->topCard();
     ASSERT_TRUE(s.focusOn(9));
     s.press(FOCUS_ACTIVATE);
@@ -282,25 +280,25 @@ TEST(KeyboardFocus, ReturnClicksStocksPairsAndPlacements) {
     // Duchess opens with a reserve card to a foundation; the tableau is shut
     // until then.
     KeyTable d(DUCHESS, 1);
-    auto* duchess = static_cast<DuchessGame*>(d.game.get());
+    auto* duchess = d.game.get();
     const Card* reserveTop = duchess->pileAt(8)->topCard();
     ASSERT_TRUE(d.focusOn(8));
     d.press(FOCUS_ACTIVATE);
     ASSERT_TRUE(d.focusOn(4));
     EXPECT_EQ(d.press(FOCUS_ACTIVATE), FOCUS_REFUSED);
-    EXPECT_FALSE(duchess->started());
+    EXPECT_FALSE(duchess->table().opened);
     ASSERT_TRUE(d.focusOn(8));
     d.press(FOCUS_ACTIVATE);
     ASSERT_TRUE(d.focusOn(0));
     EXPECT_EQ(d.press(FOCUS_ACTIVATE), FOCUS_DROPPED);
     d.finish();
-    EXPECT_TRUE(duchess->started());
+    EXPECT_TRUE(duchess->table().opened);
     EXPECT_EQ(duchess->pileAt(0)->cardAt(0), reserveTop);
 
     // Pyramid: two free cards of the front row that add up to 13 go.
     for (uint32_t deal = 1; deal < 200; ++deal) {
         KeyTable p(PYRAMID, deal);
-        auto* pyramid = static_cast<PairGame*>(p.game.get());
+        auto* pyramid = p.game.get();
         const Pile* row = pyramid->pileAt(0);
         for (int a = 0; a < 7; ++a)
             for (int b = a + 1; b < 7; ++b) {

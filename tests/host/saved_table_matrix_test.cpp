@@ -12,7 +12,6 @@
 #include "../games/known_wins.h"
 #include "../games/pile_play.h"
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "engine/stock.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
@@ -53,8 +52,7 @@ struct Table {
 // Clicks on the centre of every card a pair-removal game could take, in a
 // random order, until one removes cards or turns the stock.
 bool clickSomePair(Game& game, std::mt19937& random) {
-    auto* pairs = dynamic_cast<PairGame*>(&game);
-    if (!pairs) return false;
+    if (!game.selectsPairs()) return false;
     std::vector<std::pair<int, int>> free;
     for (int p = 0; p < game.pileCount(); ++p)
         for (int i = 0; i < game.pileAt(p)->count(); ++i)
@@ -223,7 +221,7 @@ TEST(SavedTableMatrix, AWholeDeckTableWithACardMissingIsRefused) {
     for (int t = 0; t < GAME_TYPE_COUNT; ++t) {
         auto probe = makeGame(t);
         probe->newDeal(DEAL_NUMBER, 5);
-        if (probe->savedDeck() != SAVED_DECK_WHOLE) continue;
+        if (probe->savedDeck() != rules::SAVED_DECK_WHOLE) continue;
         ++wholeDeckTypes;
         for (int p = 0; p < probe->pileCount(); ++p) {
             auto cut = makeGame(t);

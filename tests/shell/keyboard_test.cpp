@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "../host/key_player.h"
-#include "engine/pair_game.h"
-#include "games/duchess.h"
-#include "games/freecell.h"
+#include "engine/game.h"
 #include "games/solved.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
@@ -16,6 +14,7 @@
 #include "shell/solver_watch.h"
 #include "shell/table_access.h"
 #include "shell_fixture.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ protected:
 TEST_F(KeyboardTest, FreecellDealOneIsWonByKeysAlone) {
     std::vector<rules::Move> line;
     {
-        FreecellGame searched;
+        Game searched{decl::of(rules::FREECELL)};
         searched.newDeal(DEAL_NUMBER, 1);
         line = solved::winningLine(searched, 20'000);
         ASSERT_FALSE(line.empty());
@@ -262,14 +261,14 @@ TEST_F(KeyboardTest, PyramidPairStrategyPlacementAndDuchessOpening) {
     stopShell();
 
     startGame(DUCHESS, 2);
-    auto& duchess = static_cast<DuchessGame&>(game());
+    auto& duchess = game();
     const Card* reserveTop = duchess.pileAt(9)->topCard();
     ASSERT_TRUE(focusOn(9));
     key(Qt::Key_Return);
     ASSERT_TRUE(focusOn(2));
     key(Qt::Key_Return);
     settle();
-    EXPECT_TRUE(duchess.started());
+    EXPECT_TRUE(duchess.table().opened);
     EXPECT_EQ(duchess.pileAt(2)->cardAt(0), reserveTop);
     stopShell();
 

@@ -7,11 +7,11 @@
 #include <QThread>
 #include <csignal>
 
-#include "games/klondike.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
 #include "shell/platform/settings_file.h"
 #include "shell_fixture.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -45,13 +45,14 @@ protected:
     SettingsFile& file() { return *dynamic_cast<SettingsFile*>(shell->settingsStore()); }
     // A deal with a move from one column to another.
     bool dealWithColumnMove(int& from, int& to) {
-        auto& k = dynamic_cast<KlondikeGame&>(game());
+        auto& k = game();
         for (uint32_t deal = 1; deal < 3000; ++deal) {
             game().newDeal(DEAL_NUMBER, deal);
             for (from = 0; from < 7; ++from)
                 for (to = 0; to < 7; ++to) {
-                    BasicPile* a = k.tableau(from);
-                    if (from != to && game().canMove(a, k.tableau(to), a->count() - 1)) return true;
+                    BasicPile* a = named::tableau(k, from);
+                    if (from != to && game().canMove(a, named::tableau(k, to), a->count() - 1))
+                        return true;
                 }
         }
         return false;
@@ -60,10 +61,10 @@ protected:
 
 TEST_F(SavingShellTest, AMoveIsStoredWhilePlayingAndAnIdleWindowWritesNothing) {
     startShell();
-    auto& k = dynamic_cast<KlondikeGame&>(game());
+    auto& k = game();
     const int size = tableSize(game());
     EXPECT_FALSE(readStored(settingsPath).ok) << "nothing to store before the first change";
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_EQ(game().moves(), 1);
     ASSERT_TRUE(waitUntil([&] { return storedMoves(readStored(settingsPath), size) == 1; }))
         << "the move is stored without leaving the program";
@@ -84,12 +85,12 @@ TEST_F(SavingShellTest, StoppingDuringAGlideStoresTheFinishedMoveItsCountAndCloc
     ASSERT_TRUE(dealWithColumnMove(from, to));
     GameHost::instance().updateLowestCard();
     settle();
-    auto& k = dynamic_cast<KlondikeGame&>(game());
-    const Card* moved = k.tableau(from)->topCard();
+    auto& k = game();
+    const Card* moved = named::tableau(k, from)->topCard();
     const int suit = moved->suit, rank = moved->rank;
-    const int before = k.tableau(to)->count();
+    const int before = named::tableau(k, to)->count();
     const QPoint start = cardCentre(*moved);
-    const QPoint target = cardCentre(*k.tableau(to)->topCard());
+    const QPoint target = cardCentre(*named::tableau(k, to)->topCard());
     moveTo(start, Qt::NoButton);
     waitMs(40);
     press(start);
@@ -114,10 +115,10 @@ TEST_F(SavingShellTest, StoppingDuringAGlideStoresTheFinishedMoveItsCountAndCloc
     stopShell();
 
     startShell();
-    auto& again = dynamic_cast<KlondikeGame&>(game());
+    auto& again = game();
     EXPECT_EQ(game().moves(), 1);
-    EXPECT_EQ(again.tableau(to)->count(), before + 1);
-    const Card* top = again.tableau(to)->cardAt(before);
+    EXPECT_EQ(named::tableau(again, to)->count(), before + 1);
+    const Card* top = named::tableau(again, to)->cardAt(before);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->suit, suit);
     EXPECT_EQ(top->rank, rank);

@@ -20,11 +20,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "games/klondike.h"
 #include "host/catalogue.h"
 #include "host/statistics.h"
 #include "shell/platform/settings_file.h"
 #include "shell_fixture.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -46,12 +46,12 @@ protected:
         settle();
         notStoringShown = shell->notStoringShown();
         statusMessage = shell->window()->statusBar()->currentMessage();
-        auto* klondike = dynamic_cast<KlondikeGame*>(&game());
+        Game* klondike = game().rules()->variant <= rules::KLONDIKE_3 ? &game() : nullptr;
         ASSERT_NE(klondike, nullptr);
-        KlondikeGame& k = *klondike;
-        click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+        Game& k = *klondike;
+        click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
         settle();
-        EXPECT_EQ(k.drawWaste()->count(), 3);
+        EXPECT_EQ(named::drawWaste(k)->count(), 3);
         stopShell();
     }
     // Whether the status bar said, right after the start, that nothing is
@@ -355,9 +355,9 @@ TEST_F(ShellTest, PlayGoesOnWhileStoresFailAndTheOldFileStaysWhole) {
     const QByteArray before = fileBytes(settingsPath);
 
     file->setFault({ReplaceStep::Write, ENOSPC, {}});
-    auto& k = dynamic_cast<KlondikeGame&>(game());
+    auto& k = game();
     const int attempts = file->writesMade();
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_TRUE(waitUntil([&] { return file->writesMade() > attempts; }))
         << "the move was due to be stored";
     shell->dispatchCommand(CMD_NEW_DEAL);
@@ -367,7 +367,7 @@ TEST_F(ShellTest, PlayGoesOnWhileStoresFailAndTheOldFileStaysWhole) {
     EXPECT_EQ(Statistics::instance().gamesLost(), 1u);
 
     file->setFault({});
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_TRUE(waitUntil([&] { return !GameHost::instance().savePending(); }));
     SettingsFile reader(settingsPath);
     std::vector<uint8_t> state;

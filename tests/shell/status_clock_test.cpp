@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <string>
 
-#include "games/klondike.h"
 #include "shell/platform/clock.h"
 #include "shell_fixture.h"
+#include "tests/games/named_piles.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ int shownSeconds(const QString& status) {
 
 TEST_F(ShellTest, StatusBarSecondsFollowTheGameClockWithinATenthOfASecond) {
     startShell();
-    auto& k = dynamic_cast<KlondikeGame&>(game());
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    auto& k = game();
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_FALSE(game().isClockPaused());
     int last = shownSeconds(statusText());
     // A loop that wakes at each step of the clock shows the new second at

@@ -14,7 +14,6 @@
 #include "display/surface.h"
 #include "display/table_renderer.h"
 
-#include "games/klondike.h"
 #include "host/catalogue.h"
 #include "host/scene.h"
 #include "host/statistics.h"
@@ -22,12 +21,13 @@
 #include "shell/platform/help_viewer.h"
 #include "shell/platform/settings_file.h"
 #include "shell_fixture.h"
+#include "tests/games/named_piles.h"
 
 namespace {
-KlondikeGame& klondike(Game& game) {
-    auto* k = dynamic_cast<KlondikeGame*>(&game);
-    if (!k) throw std::runtime_error("not Klondike");
-    return *k;
+Game& klondike(Game& game) {
+    const int v = game.rules() ? game.rules()->variant : -1;
+    if (v != rules::KLONDIKE_1 && v != rules::KLONDIKE_3) throw std::runtime_error("not Klondike");
+    return game;
 }
 
 QStringList menuTexts(QMenu* menu) {
@@ -44,14 +44,14 @@ int dealNumber() {
 // A deal of the current Klondike game with a tableau-to-tableau move; gives
 // the source and destination columns.
 bool dealWithTableauMove(Game& game, int& from, int& to) {
-    KlondikeGame& k = klondike(game);
+    Game& k = klondike(game);
     for (uint32_t deal = 1; deal < 3000; ++deal) {
         game.newDeal(DEAL_NUMBER, deal);
         for (from = 0; from < 7; ++from)
             for (to = 0; to < 7; ++to) {
                 if (from == to) continue;
-                BasicPile* a = k.tableau(from);
-                if (game.canMove(a, k.tableau(to), a->count() - 1)) return true;
+                BasicPile* a = named::tableau(k, from);
+                if (game.canMove(a, named::tableau(k, to), a->count() - 1)) return true;
             }
     }
     return false;
@@ -127,8 +127,8 @@ TEST_F(ShellTest, WindowPositionsMapToThePlayfield) {
 
 TEST_F(ShellTest, ResizedWindowDrawsAtTheNewScaleAndHitsTheSameCards) {
     startShell();
-    KlondikeGame& k = klondike(game());
-    const Card* top = k.tableau(6)->cardAt(k.tableau(6)->count() - 1);
+    Game& k = klondike(game());
+    const Card* top = named::tableau(k, 6)->cardAt(named::tableau(k, 6)->count() - 1);
     ASSERT_NE(top, nullptr);
     const PlayfieldPlacement before = playfieldPlacement();
     // A wide window: the playfield keeps its shape, the table fills the sides.
@@ -152,9 +152,9 @@ TEST_F(ShellTest, ResizedWindowDrawsAtTheNewScaleAndHitsTheSameCards) {
     const QImage& shown = table().frame();
     EXPECT_EQ(shown.pixel(r.left - 1, (r.top + r.bottom) / 2) & 0xFFFFFF, 0x007F4Cu);
     EXPECT_NE(shown.pixel(r.left, (r.top + r.bottom) / 2) & 0xFFFFFF, 0x007F4Cu);
-    const int before6 = k.tableau(6)->count();
-    drag(middle, windowPoint(k.tableau(6)->x() + game().cardWidth() / 2, 300));
-    EXPECT_EQ(k.tableau(6)->count(), before6) << "dropped back where it came from";
+    const int before6 = named::tableau(k, 6)->count();
+    drag(middle, windowPoint(named::tableau(k, 6)->x() + game().cardWidth() / 2, 300));
+    EXPECT_EQ(named::tableau(k, 6)->count(), before6) << "dropped back where it came from";
     press(middle);
     waitUntil([&] { return top->lifted; });
     EXPECT_TRUE(top->lifted) << "the press picked the card under it";
@@ -180,8 +180,8 @@ bool samePixels(const QImage& a, const QImage& b) {
 
 TEST_F(ShellTest, TheTableIsPaintedStraightIntoThePictureShownWithoutOneOfItsOwn) {
     startShell();
-    KlondikeGame& k = klondike(game());
-    click(windowPoint(k.stock()->x() + k.cardWidth() / 2, k.stock()->y() + 40));
+    Game& k = klondike(game());
+    click(windowPoint(named::stock(k)->x() + k.cardWidth() / 2, named::stock(k)->y() + 40));
     settle();
     // The back buffer only gives the size.
     ASSERT_NE(backBuffer(), nullptr);
@@ -191,7 +191,8 @@ TEST_F(ShellTest, TheTableIsPaintedStraightIntoThePictureShownWithoutOneOfItsOwn
     // show the frame laid out, with the cards where the frame has them.
     const QImage frame = table().frame();
     ASSERT_EQ(frame.size(), table().deviceSize());
-    const Rect card = RenderHost::instance().renderer()->cardPixels(*k.tableau(6)->topCard());
+    const Rect card =
+        RenderHost::instance().renderer()->cardPixels(*named::tableau(k, 6)->topCard());
     EXPECT_NE(frame.pixel((card.left + card.right) / 2, card.top + 2) & 0xFFFFFF, 0x007F4Cu);
     EXPECT_EQ(frame.pixel(card.left - 1, card.top + 2) & 0xFFFFFF, 0x007F4Cu);
     QImage image(table().size() + QSize(20, 30), QImage::Format_RGB32);
@@ -202,7 +203,7 @@ TEST_F(ShellTest, TheTableIsPaintedStraightIntoThePictureShownWithoutOneOfItsOwn
     EXPECT_EQ(image.pixel(7 + table().width() + 2, 11) & 0xFFFFFF, 0x123456u);
     EXPECT_TRUE(samePixels(table().grab().toImage(), frame));
     // In the middle of a drag as well.
-    const QPoint from = cardCentre(*k.tableau(3)->topCard());
+    const QPoint from = cardCentre(*named::tableau(k, 3)->topCard());
     moveTo(from, Qt::NoButton);
     waitMs(40);
     press(from);
@@ -219,20 +220,21 @@ TEST_F(ShellTest, TheTableIsPaintedStraightIntoThePictureShownWithoutOneOfItsOwn
 
 TEST_F(ShellTest, StockClickAndRightClickUndo) {
     startShell();
-    KlondikeGame& k = klondike(game());
-    ASSERT_EQ(k.stock()->count(), 24);
-    const QPoint stock = windowPoint(k.stock()->x() + k.cardWidth() / 2, k.stock()->y() + 40);
+    Game& k = klondike(game());
+    ASSERT_EQ(named::stock(k)->count(), 24);
+    const QPoint stock =
+        windowPoint(named::stock(k)->x() + k.cardWidth() / 2, named::stock(k)->y() + 40);
     click(stock);
-    EXPECT_EQ(k.stock()->count(), 21);
-    EXPECT_EQ(k.drawWaste()->count(), 3);
+    EXPECT_EQ(named::stock(k)->count(), 21);
+    EXPECT_EQ(named::drawWaste(k)->count(), 3);
     EXPECT_TRUE(shell->action(CMD_UNDO)->isEnabled());
     EXPECT_FALSE(game().isClockPaused()) << "the first press starts the clock";
     EXPECT_EQ(statusText(),
               QString("%1 moves, %2 seconds").arg(game().moves()).arg(game().elapsedSeconds()));
 
     click(windowPoint(300, 40), Qt::RightButton);
-    EXPECT_EQ(k.stock()->count(), 24);
-    EXPECT_EQ(k.drawWaste()->count(), 0);
+    EXPECT_EQ(named::stock(k)->count(), 24);
+    EXPECT_EQ(named::drawWaste(k)->count(), 0);
     EXPECT_FALSE(shell->action(CMD_UNDO)->isEnabled());
 }
 
@@ -241,26 +243,27 @@ TEST_F(ShellTest, DragAndClickClickMoveCards) {
     int from = 0, to = 0;
     ASSERT_TRUE(dealWithTableauMove(game(), from, to));
     GameHost::instance().updateLowestCard();
-    KlondikeGame& k = klondike(game());
-    const int fromCount = k.tableau(from)->count(), toCount = k.tableau(to)->count();
-    const Card* moving = k.tableau(from)->topCard();
-    const Card* target = k.tableau(to)->topCard();
+    Game& k = klondike(game());
+    const int fromCount = named::tableau(k, from)->count(),
+              toCount = named::tableau(k, to)->count();
+    const Card* moving = named::tableau(k, from)->topCard();
+    const Card* target = named::tableau(k, to)->topCard();
 
     drag(cardCentre(*moving), cardCentre(*target));
-    ASSERT_GT(k.tableau(to)->count(), toCount);
-    EXPECT_EQ(k.tableau(to)->cardAt(toCount), moving);
-    EXPECT_LT(k.tableau(from)->count(), fromCount);
+    ASSERT_GT(named::tableau(k, to)->count(), toCount);
+    EXPECT_EQ(named::tableau(k, to)->cardAt(toCount), moving);
+    EXPECT_LT(named::tableau(k, from)->count(), fromCount);
     EXPECT_EQ(game().moves(), 1);
     EXPECT_EQ(statusText().left(8), "1 moves,");
 
     shell->dispatchCommand(CMD_UNDO);
     settle();
-    ASSERT_EQ(k.tableau(to)->count(), toCount);
+    ASSERT_EQ(named::tableau(k, to)->count(), toCount);
 
-    click(cardCentre(*k.tableau(from)->topCard()));
-    click(cardCentre(*k.tableau(to)->topCard()));
-    ASSERT_GT(k.tableau(to)->count(), toCount);
-    EXPECT_EQ(k.tableau(to)->cardAt(toCount), moving);
+    click(cardCentre(*named::tableau(k, from)->topCard()));
+    click(cardCentre(*named::tableau(k, to)->topCard()));
+    ASSERT_GT(named::tableau(k, to)->count(), toCount);
+    EXPECT_EQ(named::tableau(k, to)->cardAt(toCount), moving);
 }
 
 // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo the same move; a new move
@@ -270,9 +273,10 @@ TEST_F(ShellTest, RedoMakesTheUndoneMoveAgainUntilANewMove) {
     int from = 0, to = 0;
     ASSERT_TRUE(dealWithTableauMove(game(), from, to));
     GameHost::instance().updateLowestCard();
-    KlondikeGame& k = klondike(game());
+    Game& k = klondike(game());
     const rules::Table before = game().table();
-    drag(cardCentre(*k.tableau(from)->topCard()), cardCentre(*k.tableau(to)->topCard()));
+    drag(cardCentre(*named::tableau(k, from)->topCard()),
+         cardCentre(*named::tableau(k, to)->topCard()));
     settle();
     const rules::Table moved = game().table();
     ASSERT_FALSE(moved == before);
@@ -298,7 +302,7 @@ TEST_F(ShellTest, RedoMakesTheUndoneMoveAgainUntilANewMove) {
     shell->dispatchCommand(CMD_UNDO);
     settle();
     EXPECT_TRUE(shell->action(CMD_REDO)->isEnabled());
-    click(windowPoint(k.stock()->x() + k.cardWidth() / 2, k.stock()->y() + 40));
+    click(windowPoint(named::stock(k)->x() + k.cardWidth() / 2, named::stock(k)->y() + 40));
     const rules::Table afterStock = game().table();
     EXPECT_FALSE(afterStock == before);
     EXPECT_FALSE(shell->action(CMD_REDO)->isEnabled());
@@ -309,18 +313,18 @@ TEST_F(ShellTest, RedoMakesTheUndoneMoveAgainUntilANewMove) {
 
 TEST_F(ShellTest, SpaceDealsAnewAndCountsALossAfterAMove) {
     startShell();
-    KlondikeGame& k = klondike(game());
+    Game& k = klondike(game());
     QTest::keyClick(shell->window(), Qt::Key_Space);
     settle();
     EXPECT_EQ(Statistics::instance().gamesLost(), 0u) << "no move made: no loss";
 
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_GT(game().moves(), 0);
     QTest::keyClick(shell->window(), Qt::Key_Space);
     settle();
     EXPECT_EQ(Statistics::instance().gamesLost(), 1u);
     EXPECT_EQ(game().moves(), 0);
-    EXPECT_EQ(k.stock()->count(), 24);
+    EXPECT_EQ(named::stock(k)->count(), 24);
     EXPECT_TRUE(title().endsWith(QString("(%1)").arg(dealNumber())));
 }
 
@@ -380,8 +384,8 @@ TEST_F(ShellTest, SelectDealNumberTakesTypedNumbersAndCancelKeepsTheDeal) {
 
 TEST_F(ShellTest, NoFramesAndAStandingClockWhileADialogIsOpen) {
     startShell();
-    KlondikeGame& k = klondike(game());
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    Game& k = klondike(game());
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     ASSERT_FALSE(game().isClockPaused());
     int framesBefore = -1, framesAfter = -2;
     bool pausedInside = false;
@@ -402,7 +406,7 @@ TEST_F(ShellTest, NoFramesAndAStandingClockWhileADialogIsOpen) {
 
 TEST_F(ShellTest, AWinShowsGameOverAndClosingItReplaysTheDeal) {
     startShell();
-    KlondikeGame& k = klondike(game());
+    Game& k = klondike(game());
     const int deal = dealNumber();
     // Put every card on its foundation, as the last moves of a game would.
     Deck& deck = *game().deck();
@@ -411,7 +415,7 @@ TEST_F(ShellTest, AWinShowsGameOverAndClosingItReplaysTheDeal) {
     for (int i = 0; i < deck.cardCount(); ++i) {
         Card* c = deck.cardAt(i);
         c->faceDown = false;
-        k.foundation(c->suit)->addCard(c);
+        named::foundation(k, c->suit)->addCard(c);
     }
     game().setMoves(120);
     ASSERT_TRUE(game().isWon());
@@ -445,9 +449,9 @@ TEST_F(ShellTest, ExitAndRestartResumeTheSameGame) {
     shell->dispatchCommand(CMD_SELECT_GAME);
     reactivate();
     settle();
-    KlondikeGame& k = klondike(game());
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    Game& k = klondike(game());
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     const QString before = title();
     const int moves = game().moves();
     const int seconds = game().elapsedSeconds();
@@ -508,8 +512,8 @@ TEST_F(ShellTest, IdleWindowStopsDrawing) {
     EXPECT_EQ(shell->framesDrawn(), frames) << "no frames while nothing moves";
 
     // With the clock running the loop wakes once a second for the status bar.
-    KlondikeGame& k = klondike(game());
-    click(windowPoint(k.stock()->x() + 40, k.stock()->y() + 40));
+    Game& k = klondike(game());
+    click(windowPoint(named::stock(k)->x() + 40, named::stock(k)->y() + 40));
     const int tables = shell->tablesDrawn();
     const int running = shell->framesDrawn();
     // The click and its settling may already have taken a second on a busy

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/pair_game.h"
 #include "host/catalogue.h"
 #include "host/game_host.h"
 #include "host/host_ui.h"
@@ -148,7 +147,7 @@ public:
         game_ = makeGame(type);
         game_->newDeal(DEAL_NUMBER, uint32_t(rng_.below(32768)));
         baseline_ = deckMultiset();
-        pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
+        pairGame_ = game_->selectsPairs();
         line_ = winningLine(type);
         if (const known_wins::KnownWin* known = known_wins::knownWin(type)) lineDeal_ = known->deal;
         statistics_.allocate(GAME_TYPE_COUNT);
@@ -431,7 +430,7 @@ private:
     // cards whose ranks add up to 13, each clicked at its centre. Of a waste
     // pile only the top card shows. False when there is none.
     bool purposefulPair() {
-        auto* pairs = static_cast<PairGame*>(game_.get());
+        Game* pairs = game_.get();
         struct Free {
             int x, y, rank;
         };
@@ -568,7 +567,7 @@ private:
         ++loadChecks_;
         game_ = std::move(fresh);
         baseline_ = deckMultiset();
-        pairGame_ = dynamic_cast<PairGame*>(game_.get()) != nullptr;
+        pairGame_ = game_->selectsPairs();
     }
 
     int type_;
