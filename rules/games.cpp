@@ -407,7 +407,7 @@ GameRules scarab() {
     d.interchangeable(0, 2);
     d.interchangeable(2, 2);
     d.interchangeable(4, 8);
-    d.g.solver.search = SEARCH_RESERVE;
+    d.g.solver.search = SEARCH_SCARAB;
     // A short best-first stage finds the easy wins; the general search
     // decides the rest (on deals 1-30 at 1 s: 17 won against 14 with the
     // stage's own complete search after it).
@@ -704,7 +704,7 @@ GameRules cruel() {
     // Its wins come sooner best first by the solver's own weighing (on 1000
     // deals at 2 s).
     d.g.solver.firstStageStore = 300'000;
-    d.g.solver.search = SEARCH_RESERVE;
+    d.g.solver.search = SEARCH_CRUEL;
     return d.g;
 }
 
