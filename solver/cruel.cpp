@@ -115,8 +115,8 @@ struct Game {
         for (int i = 0; i < PILES; ++i) {
             const int n = p.count[i];
             if (n > 1) v -= 10 * (n - 1);
-            if (n > 1 && !(p.cards[b + n - 1] + 1 == p.cards[b + n - 2] &&
-                           rankOf(p.cards[b + n - 1]) < 13))
+            if (n > 1 &&
+                !(p.cards[b + n - 1] + 1 == p.cards[b + n - 2] && rankOf(p.cards[b + n - 1]) < 13))
                 v -= 10;
             b += n;
         }

@@ -112,8 +112,8 @@ private:
 inline bool rulesMove(const rules::GameRules& g, const rules::Table& t, const Step& s,
                       rules::Move& out) {
     for (const rules::Move& m : rules::legalMoves(g, t)) {
-        const bool click = m.kind == rules::STOCK_TURN || m.kind == rules::REDEAL ||
-                           m.kind == rules::DEAL_ROW;
+        const bool click =
+            m.kind == rules::STOCK_TURN || m.kind == rules::REDEAL || m.kind == rules::DEAL_ROW;
         if (s.to == Step::CLICK ? click && m.from == s.from
                                 : m.kind == rules::TRANSFER && m.from == s.from && m.to == s.to &&
                                       m.index + 1 == t.count(m.from)) {
@@ -236,8 +236,7 @@ private:
         open.push({0, 0});
         std::vector<Child<Pos>> kids;
         auto held = [&]() {
-            return seen.bytes() + nodes.capacity() * sizeof(Node) +
-                   open.size() * sizeof(Entry) * 2;
+            return seen.bytes() + nodes.capacity() * sizeof(Node) + open.size() * sizeof(Entry) * 2;
         };
         while (!open.empty()) {
             if (meter_.out()) return Outcome::STOPPED;
