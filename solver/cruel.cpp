@@ -187,11 +187,15 @@ Result solveCruel(const rules::GameRules& g, const rules::Table& t, const Budget
     }
     packed::Driver<Game> driver(game, g, t, budget);
     packed::Stages stages;
-    // One look over 300,000 positions, then the complete search: on deals
-    // 1-60 at 600,000 positions this won 45 where looks taking turns under
-    // growing stores won 39 to 40.
-    stages.firstStore = 300'000;
-    stages.lastStore = 300'000;
+    // A short best-first look for the wins it finds with short lines, then
+    // depth-first looks along drawn orders: on deals 1-100 at 2 s these won
+    // 83 where one best-first look over 300,000 positions and then the
+    // complete search won 78 (one long best-first look: 69).
+    stages.firstStore = 20'000;
+    stages.lastStore = 20'000;
+    stages.restarts = 300;
+    stages.restartNodes = 5'000;
+    stages.spread = 200;
     return driver.run(start, stages);
 }
 

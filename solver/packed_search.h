@@ -158,6 +158,14 @@ struct Stages {
     // (Game::WEIGHINGS), each from the start, under stores of firstStore
     // positions growing fourfold up to lastStore (firstStore 0: no look).
     size_t firstStore = 0, lastStore = 0;
+    // Then depth-first looks from the start, each over at most restartNodes
+    // positions, the children of a position in the order of their weighing
+    // each raised by a draw from 0 to spread - 1 (a generator of its own,
+    // seeded by the look's number), so that the looks follow different
+    // lines. A look that ends below its cap has met every position.
+    int restarts = 0;
+    uint64_t restartNodes = 0;
+    int spread = 0;
 };
 
 template <class Game> class Driver {
@@ -181,7 +189,14 @@ public:
                 if (o == Outcome::MEMORY) more = false;
             }
         }
-        const Outcome o = depthFirst(start);
+        for (int k = 0; k < stages.restarts; ++k) {
+            const Outcome o = depthFirst(start, stages.restartNodes, uint32_t(k) * 2654435761u + 1,
+                                         stages.spread);
+            if (o == Outcome::WON) return won(start);
+            if (o == Outcome::LOST) return meter_.finish(Answer::LOST);
+            if (o == Outcome::STOPPED) return meter_.finish(Answer::UNKNOWN);
+        }
+        const Outcome o = depthFirst(start, 0, 0, 0);
         if (o == Outcome::WON) return won(start);
         return meter_.finish(o == Outcome::LOST ? Answer::LOST : Answer::UNKNOWN);
     }
@@ -269,7 +284,10 @@ private:
         return Outcome::LOST;
     }
 
-    Outcome depthFirst(const Pos& start) {
+    // Depth first over at most cap positions (0: no cap), the children by
+    // their weighing raised by draws below spread.
+    Outcome depthFirst(const Pos& start, uint64_t cap, uint32_t seed, int spread) {
+        const uint64_t first = r_.nodes;
         Arena seen;
         uint8_t buf[Game::PACKED_MAX];
         seen.insert(buf, game_.pack(start, buf));
@@ -288,8 +306,14 @@ private:
             game_.children(p, kids);
             const size_t n = kids.size() - first;
             order.clear();
-            for (size_t i = 0; i < n; ++i)
-                order.push_back({-game_.value(kids[first + i].pos, 0), uint32_t(i)});
+            for (size_t i = 0; i < n; ++i) {
+                int v = game_.value(kids[first + i].pos, 0);
+                if (spread > 0) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v += int((seed >> 8) % uint32_t(spread));
+                }
+                order.push_back({-v, uint32_t(i)});
+            }
             std::stable_sort(order.begin(), order.end());
             tmp.assign(kids.begin() + long(first), kids.end());
             for (size_t i = 0; i < n; ++i)
@@ -317,6 +341,7 @@ private:
             }
             if (meter_.out()) return Outcome::STOPPED;
             if (meter_.full(held()) || !seen.roomy()) return Outcome::FULL;
+            if (cap && r_.nodes - first >= cap) return Outcome::FULL;
             ++r_.nodes;
             const Pos p = kids[at].pos;
             expand(p);

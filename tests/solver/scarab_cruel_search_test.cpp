@@ -33,8 +33,8 @@ using hand_tables::nextRandom;
 using hand_tables::up;
 using rules::Move;
 using rules::Table;
-using solver::Answer;
 using solved::nodes;
+using solver::Answer;
 
 constexpr int GAMES[] = {rules::SCARAB, rules::CRUEL};
 constexpr int HEARTS = 2, SPADES = 3, CLUBS = 0, DIAMONDS = 1;
@@ -308,14 +308,12 @@ TEST(PackedLines, WonLinesReplayThroughTheDrawnGameAndNoLossIsWonElsewhere) {
         for (uint32_t deal = 1; deal <= 16; ++deal) {
             std::unique_ptr<Game> game = makeGame(type);
             game->newDeal(DEAL_NUMBER, deal);
-            const solver::Result r =
-                solver::solve(*game->rules(), game->table(), nodes(40'000));
+            const solver::Result r = solver::solve(*game->rules(), game->table(), nodes(40'000));
             const std::string where =
                 "type " + std::to_string(type) + " deal " + std::to_string(deal);
             if (r.answer == Answer::LOST) {
                 EXPECT_TRUE(r.moves.empty()) << where;
-                EXPECT_NE(solver::solve(general, game->table(), nodes(20'000)).answer,
-                          Answer::WON)
+                EXPECT_NE(solver::solve(general, game->table(), nodes(20'000)).answer, Answer::WON)
                     << where;
                 continue;
             }
