@@ -408,9 +408,10 @@ GameRules scarab() {
     d.interchangeable(2, 2);
     d.interchangeable(4, 8);
     d.g.solver.search = SEARCH_SCARAB;
-    // A short best-first stage finds the easy wins; the general search
-    // decides the rest (on deals 1-30 at 1 s: 17 won against 14 with the
-    // stage's own complete search after it).
+    // For the reserve games' search where it is named instead: a short
+    // best-first stage finds the easy wins; the general search decides the
+    // rest (on deals 1-30 at 1 s: 17 won against 14 with the stage's own
+    // complete search after it).
     d.g.solver.firstStageStore = 20'000;
     d.g.solver.proofByGeneral = true;
     // The columns and the foundations take any card of the rank they need.
@@ -701,8 +702,9 @@ GameRules cruel() {
     for (int i = 0; i < 12; ++i)
         d.dealt(4 + i, 4, 3);
     d.interchangeable(0, 4);
-    // Its wins come sooner best first by the solver's own weighing (on 1000
-    // deals at 2 s).
+    // For the reserve games' search where it is named instead: its wins
+    // come sooner best first by the solver's own weighing (on 1000 deals at
+    // 2 s).
     d.g.solver.firstStageStore = 300'000;
     d.g.solver.search = SEARCH_CRUEL;
     return d.g;
