@@ -458,10 +458,11 @@ GameRules scarab() {
     d.interchangeable(0, 2);
     d.interchangeable(2, 2);
     d.interchangeable(4, 8);
-    d.g.solver.search = SEARCH_RESERVE;
-    // A short best-first stage finds the easy wins; the general search
-    // decides the rest (on deals 1-30 at 1 s: 17 won against 14 with the
-    // stage's own complete search after it).
+    d.g.solver.search = SEARCH_SCARAB;
+    // For the reserve games' search where it is named instead: a short
+    // best-first stage finds the easy wins; the general search decides the
+    // rest (on deals 1-30 at 1 s: 17 won against 14 with the stage's own
+    // complete search after it).
     d.g.solver.firstStageStore = 20'000;
     d.g.solver.proofByGeneral = true;
     // The columns and the foundations take any card of the rank they need.
@@ -815,10 +816,11 @@ GameRules cruel() {
     d.fixedBottoms(0);
     d.saved(0, 4, FACES_UP, true);
     d.interchangeable(0, 4);
-    // Its wins come sooner best first by the solver's own weighing (on 1000
-    // deals at 2 s).
+    // For the reserve games' search where it is named instead: its wins
+    // come sooner best first by the solver's own weighing (on 1000 deals at
+    // 2 s).
     d.g.solver.firstStageStore = 300'000;
-    d.g.solver.search = SEARCH_RESERVE;
+    d.g.solver.search = SEARCH_CRUEL;
     return d.g;
 }
 

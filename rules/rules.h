@@ -133,7 +133,9 @@ enum SearchKind : uint8_t {
     SEARCH_SPIDER,   // Spider's best-first stages, then the general search (solver/spider.h)
     SEARCH_STRATEGY, // Strategy's placing search, then the general search (solver/strategy.h)
     SEARCH_KLONDIKE, // Klondike's and Yukon's packed search (solver/klondike.h)
-    SEARCH_RESERVE   // the reserve and stock games' stock-step search (solver/reserve_games.h)
+    SEARCH_RESERVE,  // the reserve and stock games' stock-step search (solver/reserve_games.h)
+    SEARCH_SCARAB,   // Scarab's packed search (solver/scarab.h)
+    SEARCH_CRUEL     // Cruel's packed search (solver/cruel.h)
 };
 
 // How a best-first stage weighs a position.

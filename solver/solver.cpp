@@ -7,10 +7,12 @@
 #include <queue>
 #include <unordered_map>
 
+#include "solver/cruel.h"
 #include "solver/freecell.h"
 #include "solver/key_set.h"
 #include "solver/klondike.h"
 #include "solver/reserve_games.h"
+#include "solver/scarab.h"
 #include "solver/small_games.h"
 #include "solver/spider.h"
 #include "solver/strategy.h"
@@ -716,6 +718,10 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         return solveKlondike(g, root, budget);
     case rules::SEARCH_RESERVE:
         return solveReserveGame(g, root, budget);
+    case rules::SEARCH_SCARAB:
+        return solveScarab(g, root, budget);
+    case rules::SEARCH_CRUEL:
+        return solveCruel(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:
