@@ -41,6 +41,7 @@ struct Layout {
     int redealLimit = 0; // -1 without limit
     int talonSize = 0;
     uint8_t talon[MAX_TALON] = {};
+    bool homeByRanks = false; // rules::DOMINATE_HOME_BY_RANKS
 };
 
 struct Pos {
@@ -142,6 +143,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
         l.column[columns++] = p;
     }
     if (columns != COLUMNS) return false;
+    l.homeByRanks = (g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS) != 0;
     // The automatic play takes from every column and nothing else.
     if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
     for (int k = 0; k < COLUMNS; ++k)
@@ -295,6 +297,20 @@ public:
         if (r == 1) return true;
         return blackCard(c) ? p.home[1] >= r - 1 && p.home[2] >= r - 1
                             : p.home[0] >= r - 1 && p.home[3] >= r - 1;
+    }
+
+    // HOME BY RANKS (rules::DOMINATE_HOME_BY_RANKS): the card goes home and
+    // no card could ever want to lie on it, or each that could can go home
+    // instead (as can the one card that could lie on that).
+    static bool homeByRanks(const Pos& p, int c) {
+        if (!goesHome(p, c)) return false;
+        const int r = rankOf(c);
+        if (r <= 2) return true;
+        const int s = suitOf(c);
+        const int o1 = blackCard(c) ? 1 : 0, o2 = blackCard(c) ? 2 : 3;
+        const int same = s == 0 ? 3 : s == 3 ? 0 : s == 1 ? 2 : 1;
+        const int low = std::min(p.home[o1], p.home[o2]);
+        return low >= r - 1 || (low >= r - 2 && p.home[same] >= r - 3);
     }
 
     bool live(const Pos& p, int i) const { return !(p.gone >> i & 1); }
@@ -480,7 +496,18 @@ public:
                 out.push_back({TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0});
                 return;
             }
+            if (l_.homeByRanks && top >= 0 && (l_.drawCount == 1 || lastPass) &&
+                homeByRanks(p, l_.talon[top])) {
+                out.push_back({TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0});
+                return;
+            }
         }
+        if (l_.homeByRanks)
+            for (int k = 0; k < COLUMNS; ++k)
+                if (p.len[k] && homeByRanks(p, p.card[k][p.len[k] - 1])) {
+                    out.push_back({COLUMN_HOME, uint8_t(k), uint8_t(p.len[k] - 1), 0, 0, 0});
+                    return;
+                }
         int firstEmpty = -1;
         for (int k = 0; k < COLUMNS; ++k)
             if (p.len[k] == 0) {

@@ -218,6 +218,66 @@ TEST(KlondikeSearch, TheWastesSafeCardWaitsWhereTakingItWouldRegroupTheNextPass)
     EXPECT_EQ(solver::solve(plainRules(g), after, budget).answer, Answer::LOST);
 }
 
+// Home by ranks: the queen of hearts may go home (hearts at the jack), the
+// spades are at the 10 and the clubs home, but the diamonds only at the 8,
+// one short of what the rule asks. The jack of spades, carrying the 10 of
+// diamonds, must go onto the queen to turn up the 9 of diamonds beneath it;
+// with the queen sent home first the deal is lost. A rule that left out the
+// other red suit's condition would send her home alone.
+TEST(KlondikeSearch, HomeByRanksKeepsACardThatIsStillWanted) {
+    const rules::GameRules g = packedOnly(rules::rulesFor(rules::KLONDIKE_1));
+    ASSERT_TRUE(g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS);
+    Table t = emptyTable(rules::KLONDIKE_1);
+    const int home[4] = {13, 8, 11, 10};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4,
+         {down(DIAMONDS, 13), down(HEARTS, 13), down(DIAMONDS, 12), down(DIAMONDS, 9),
+          up(SPADES, 11), up(DIAMONDS, 10)});
+    fill(t, 5, {up(HEARTS, 12)});
+    fill(t, 6, {down(SPADES, 13), up(DIAMONDS, 11)});
+    fill(t, 7, {up(SPADES, 12)});
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    Table after = t;
+    after.pop(5);
+    after.push(HEARTS, up(HEARTS, 12));
+    EXPECT_EQ(hand_tables::exhaustive(g, after, 100'000), Answer::LOST);
+}
+
+// Home by ranks in Yukon, where it does not hold: the queen of hearts meets
+// the rule (the black jacks' suits at the 10 or above, the diamonds at the 9),
+// but the jack of spades must go onto her carrying the queen of spades, which
+// lies on it out of sequence as only Yukon allows, to turn up the 10 of
+// diamonds. Yukon's declaration leaves the rule out and wins; with the rule
+// forced on the search sends the queen home and calls the deal lost.
+TEST(KlondikeSearch, HomeByRanksIsLeftOutOfYukonWhereAnyCardMayBeCarried) {
+    rules::GameRules g = packedOnly(rules::rulesFor(rules::YUKON));
+    ASSERT_FALSE(g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS);
+    Table t = emptyTable(rules::YUKON);
+    const int home[4] = {13, 9, 11, 10};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4,
+         {down(DIAMONDS, 13), down(HEARTS, 13), down(DIAMONDS, 12), down(DIAMONDS, 10),
+          up(SPADES, 11), up(SPADES, 12)});
+    fill(t, 5, {up(HEARTS, 12)});
+    fill(t, 6, {down(SPADES, 13), up(DIAMONDS, 11)});
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    EXPECT_EQ(hand_tables::exhaustive(g, t, 100'000), Answer::WON);
+    g.solver.dominance |= rules::DOMINATE_HOME_BY_RANKS;
+    EXPECT_EQ(solver::solve(g, t, budget).answer, Answer::LOST);
+}
+
 // The search keeps to its budgets: a node budget too small for a deal gives
 // unknown after at most that many positions, never a guess; a raised cancel
 // flag gives unknown at once and says so.
