@@ -796,16 +796,18 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     const bool unlimited = l.stock >= 0 && l.redealLimit < 0;
     Search s(l, unlimited);
 
+    // The complete search's path: each frame the children of one position
+    // (a range of kids) and the one being searched.
     struct Frame {
-        Pos pos;
         size_t first, end, next;
     };
     std::vector<Frame> stack;
-    std::vector<KMove> moves, fresh;
+    std::vector<Pos> kids;
+    std::vector<KMove> kidMoves, fresh;
     PositionSet seen;
     auto held = [&]() {
-        return seen.bytes() + stack.capacity() * sizeof(Frame) +
-               (moves.capacity() + fresh.capacity()) * sizeof(KMove);
+        return seen.bytes() + stack.capacity() * sizeof(Frame) + kids.capacity() * sizeof(Pos) +
+               (kidMoves.capacity() + fresh.capacity()) * sizeof(KMove);
     };
     auto outOfBudget = [&]() {
         if (budget.nodes && r.nodes >= budget.nodes) return true;
@@ -915,42 +917,70 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         }
     }
 
+    // The complete search, depth first. A position's children are made all
+    // at once and their keys fetched into the cache together before any is
+    // looked up, so that the lookups (most of them misses in a large set)
+    // overlap; each child is marked met as it is made, so every position is
+    // expanded at most once and a search that runs out proves the loss.
     seen.insert(keyOf(first, unlimited));
     ++r.nodes;
-    stack.reserve(256);
-    stack.push_back({first, 0, 0, 0});
-    auto expand = [&](Frame& f) {
-        s.movesOf(f.pos, fresh);
-        f.first = f.next = moves.size();
-        moves.insert(moves.end(), fresh.begin(), fresh.end());
-        f.end = moves.size();
-    };
-    expand(stack.back());
+    kids.reserve(4096);
+    kids.push_back(first);
+    kidMoves.push_back({});
+    std::vector<Key> keys;
+    std::vector<KMove> winLine;
     bool found = false;
-    while (!stack.empty()) {
-        if (stack.back().next == stack.back().end) {
-            moves.resize(stack.back().first);
-            stack.pop_back();
-            continue;
+    // Makes the children of kids[at] at the end of kids; false when one is won.
+    auto expand = [&](size_t at) {
+        s.movesOf(kids[at], fresh);
+        if (kids.capacity() < kids.size() + fresh.size())
+            kids.reserve(2 * (kids.size() + fresh.size()));
+        const size_t base = kids.size();
+        keys.clear();
+        for (const KMove& m : fresh) {
+            kids.push_back(kids[at]);
+            Pos& child = kids.back();
+            s.apply(child, m);
+            if (s.won(child)) {
+                kids.resize(base);
+                winLine.push_back(m);
+                return false;
+            }
+            keys.push_back(keyOf(child, unlimited));
+            seen.prefetch(keys.back());
         }
-        const KMove m = moves[stack.back().next++];
-        stack.push_back(stack.back());
-        Frame& child = stack.back();
-        s.apply(child.pos, m);
-        if (s.won(child.pos)) {
-            stack.pop_back();
-            found = true;
-            break;
+        size_t keep = base;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            if (!seen.insert(keys[i]) || s.dead(kids[base + i], fresh[i])) continue;
+            if (keep != base + i) kids[keep] = kids[base + i];
+            kidMoves.resize(keep + 1);
+            kidMoves[keep] = fresh[i];
+            ++keep;
         }
-        const Key key = keyOf(child.pos, unlimited);
-        seen.prefetch(key);
-        if (!seen.insert(key) || s.dead(child.pos, m)) {
-            stack.pop_back();
-            continue;
+        kids.resize(keep);
+        kidMoves.resize(keep);
+        stack.push_back({base, keep, base});
+        return true;
+    };
+    if (expand(0)) {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.end) {
+                kids.resize(f.first);
+                kidMoves.resize(f.first);
+                stack.pop_back();
+                continue;
+            }
+            const size_t at = f.next++;
+            if (outOfBudget()) return finish(Answer::UNKNOWN);
+            ++r.nodes;
+            if (!expand(at)) {
+                found = true;
+                break;
+            }
         }
-        if (outOfBudget()) return finish(Answer::UNKNOWN);
-        ++r.nodes;
-        expand(child);
+    } else {
+        found = true;
     }
     if (!found) return finish(Answer::LOST);
 
@@ -958,7 +988,8 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     // the table must end won, else the search does not claim the win.
     std::vector<KMove> steps;
     for (const Frame& f : stack)
-        steps.push_back(moves[f.next - 1]);
+        steps.push_back(kidMoves[f.next - 1]);
+    steps.push_back(winLine.back());
     if (!replay(steps)) return finish(Answer::UNKNOWN);
     return finish(Answer::WON);
 }
