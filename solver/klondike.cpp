@@ -410,6 +410,16 @@ public:
                 if (!(shown >> last & 1)) {
                     shown |= uint64_t(1) << last;
                     emit(last, r, clicks);
+                    // PASSING A CARD THAT GOES HOME: a card the waste shows
+                    // that may go home by ranks (see movesOf) is never worth
+                    // passing: the clicks that would pass it are better made
+                    // after it has gone home, where they show the same cards
+                    // (one card a click, or the last pass) and the position
+                    // differs only by it, home.
+                    if (l_.homeByRanks &&
+                        (l_.drawCount == 1 || (l_.redealLimit >= 0 && r >= l_.redealLimit)) &&
+                        homeByRanks(p, l_.talon[last]))
+                        return;
                 }
             }
             // A second redeal shows what the first did.

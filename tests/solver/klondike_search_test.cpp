@@ -218,6 +218,44 @@ TEST(KlondikeSearch, TheWastesSafeCardWaitsWhereTakingItWouldRegroupTheNextPass)
     EXPECT_EQ(solver::solve(plainRules(g), after, budget).answer, Answer::LOST);
 }
 
+// Passing a card that goes home: the same cards as above, all still in the
+// stock, so that the first click shows the 10 of diamonds on top. With three
+// cards a click and a redeal left, the line that wins clicks on past it
+// (sending it home first regroups the next pass and loses), so the rule that
+// never passes such a card must not apply here; with one card a click (or on
+// the last pass) it may.
+TEST(KlondikeSearch, AStockCardThatGoesHomeIsPassedWhereTheNextPassNeedsIt) {
+    const rules::GameRules g = packedOnly(rules::rulesFor(rules::KLONDIKE_3));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {12, 9, 9, 13};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 13,
+         {down(HEARTS, 13), down(DIAMONDS, 13), down(CLUBS, 13), down(DIAMONDS, 11),
+          down(DIAMONDS, 12), down(HEARTS, 11), down(DIAMONDS, 10), down(HEARTS, 12),
+          down(HEARTS, 10)});
+    t.redealsDone = 1;
+    rules::Move click;
+    click.kind = rules::STOCK_TURN;
+    click.from = 13;
+    Table shown = t;
+    rules::play(g, shown, click);
+    ASSERT_EQ(shown.last(11), up(DIAMONDS, 10));
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    rules::Move home10;
+    home10.from = 11;
+    home10.index = uint8_t(shown.count(11) - 1);
+    home10.to = 1;
+    ASSERT_TRUE(rules::isLegal(g, shown, home10));
+    rules::play(g, shown, home10);
+    EXPECT_EQ(hand_tables::exhaustive(g, shown, 100'000), Answer::LOST);
+}
+
 // Home by ranks: the queen of hearts may go home (hearts at the jack), the
 // spades are at the 10 and the clubs home, but the diamonds only at the 8,
 // one short of what the rule asks. The jack of spades, carrying the 10 of
