@@ -94,8 +94,12 @@ void hashColumn(Pos& p, int k) {
     p.colKey[k] = {mix(a), mixB(b)};
 }
 
-// The whole position's key; the columns count as a set.
-Key keyOf(const Pos& p, bool unlimited) {
+// The whole position's key; the columns count as a set. Without a redeal
+// limit the redeals done never matter; with one card a click as well the
+// waste's end does not either (ANY CARD AT ANY TIME: every card left in the
+// stock and waste can be shown by clicks alone, so two positions that differ
+// only there offer the same moves to the same positions).
+Key keyOf(const Pos& p, bool unlimited, bool anyOrder) {
     uint64_t a = 0, b = 0;
     for (int k = 0; k < COLUMNS; ++k) {
         a += p.colKey[k].a;
@@ -103,7 +107,8 @@ Key keyOf(const Pos& p, bool unlimited) {
     }
     const uint64_t rest = uint64_t(p.home[0]) | uint64_t(p.home[1]) << 4 |
                           uint64_t(p.home[2]) << 8 | uint64_t(p.home[3]) << 12 |
-                          uint64_t(p.at) << 16 | uint64_t(unlimited ? 0 : p.redeals) << 24;
+                          uint64_t(anyOrder ? 0 : p.at) << 16 |
+                          uint64_t(unlimited ? 0 : p.redeals) << 24;
     return {mix(a ^ mix(p.gone) ^ rest), mixB(b + mixB(p.gone ^ (rest << 7)))};
 }
 
@@ -518,6 +523,16 @@ public:
                     out.push_back({COLUMN_HOME, uint8_t(k), uint8_t(p.len[k] - 1), 0, 0, 0});
                     return;
                 }
+        // With one card a click and no redeal limit every card of the stock
+        // and waste can be shown at any time (ANY CARD AT ANY TIME, keyOf),
+        // so one that may go home by ranks goes there alone from wherever it
+        // lies: it is no card's target while it stays.
+        if (l_.homeByRanks && unlimited_ && l_.drawCount == 1)
+            for (int i = 0; i < l_.talonSize; ++i)
+                if (live(p, i) && homeByRanks(p, l_.talon[i])) {
+                    out.push_back({TALON_HOME, uint8_t(i), 0, 0, p.redeals, 0});
+                    return;
+                }
         int firstEmpty = -1;
         for (int k = 0; k < COLUMNS; ++k)
             if (p.len[k] == 0) {
@@ -804,6 +819,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     };
     if (rules::isWon(g, root)) return finish(Answer::WON);
     const bool unlimited = l.stock >= 0 && l.redealLimit < 0;
+    const bool anyOrder = unlimited && l.drawCount == 1;
     Search s(l, unlimited);
 
     // The complete search's path: each frame the children of one position
@@ -893,7 +909,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         };
         nodes.push_back({UINT32_MAX, 0, {}});
         encode(first, arena);
-        met.insert(keyOf(first, unlimited).a);
+        met.insert(keyOf(first, unlimited, anyOrder).a);
         queue.push_back({0, 0});
         auto worse = [](const auto& a, const auto& b) { return a.first < b.first; };
         Pos p, child;
@@ -918,7 +934,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
                     if (replay(steps)) return finish(Answer::WON);
                     return finish(Answer::UNKNOWN);
                 }
-                if (!met.insert(keyOf(child, unlimited).a) || s.dead(child, m)) continue;
+                if (!met.insert(keyOf(child, unlimited, anyOrder).a) || s.dead(child, m)) continue;
                 nodes.push_back({at, uint32_t(arena.size()), m});
                 encode(child, arena);
                 queue.push_back({s.value(child), uint32_t(nodes.size() - 1)});
@@ -932,7 +948,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     // looked up, so that the lookups (most of them misses in a large set)
     // overlap; each child is marked met as it is made, so every position is
     // expanded at most once and a search that runs out proves the loss.
-    seen.insert(keyOf(first, unlimited));
+    seen.insert(keyOf(first, unlimited, anyOrder));
     ++r.nodes;
     kids.reserve(4096);
     kids.push_back(first);
@@ -956,7 +972,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
                 winLine.push_back(m);
                 return false;
             }
-            keys.push_back(keyOf(child, unlimited));
+            keys.push_back(keyOf(child, unlimited, anyOrder));
             seen.prefetch(keys.back());
         }
         size_t keep = base;

@@ -112,6 +112,7 @@ TEST(KlondikeSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositions) {
         {"Klondike Draw 3", packedOnly(rules::rulesFor(rules::KLONDIKE_3))},
         {"Klondike Draw 1, two redeals", packedOnly(withRedeals(rules::KLONDIKE_1, 2))},
         {"Klondike Draw 3, no redeal limit", packedOnly(withRedeals(rules::KLONDIKE_3, -1))},
+        {"Klondike Draw 1, no redeal limit", packedOnly(withRedeals(rules::KLONDIKE_1, -1))},
         {"Yukon", packedOnly(rules::rulesFor(rules::YUKON))},
     };
     std::mt19937 rng(20240611);
