@@ -493,9 +493,8 @@ public:
         return blocked(waste, n, 0, true);
     }
 
-    // The moves of p, best first; true when one move is dominant and alone.
-    void movesOf(const Pos& p, std::vector<KMove>& out) const {
-        out.clear();
+    // The one move of p when a dominance makes it the only one worth trying.
+    bool forced(const Pos& p, KMove& f) const {
         // DOMINANT WASTE CARD: the waste's top card when the game's safe
         // play would take it from a column. It goes home now: no card of the
         // other colour needs it (those that could go on it are home), and
@@ -508,20 +507,20 @@ public:
             const int top = wasteTop(p);
             const bool lastPass = l_.redealLimit >= 0 && p.redeals >= l_.redealLimit;
             if (top >= 0 && (l_.drawCount == 1 || lastPass) && safe(p, l_.talon[top])) {
-                out.push_back({TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0});
-                return;
+                f = {TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0};
+                return true;
             }
             if (l_.homeByRanks && top >= 0 && (l_.drawCount == 1 || lastPass) &&
                 homeByRanks(p, l_.talon[top])) {
-                out.push_back({TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0});
-                return;
+                f = {TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0};
+                return true;
             }
         }
         if (l_.homeByRanks)
             for (int k = 0; k < COLUMNS; ++k)
                 if (p.len[k] && homeByRanks(p, p.card[k][p.len[k] - 1])) {
-                    out.push_back({COLUMN_HOME, uint8_t(k), uint8_t(p.len[k] - 1), 0, 0, 0});
-                    return;
+                    f = {COLUMN_HOME, uint8_t(k), uint8_t(p.len[k] - 1), 0, 0, 0};
+                    return true;
                 }
         // With one card a click and no redeal limit every card of the stock
         // and waste can be shown at any time (ANY CARD AT ANY TIME, keyOf),
@@ -530,9 +529,20 @@ public:
         if (l_.homeByRanks && unlimited_ && l_.drawCount == 1)
             for (int i = 0; i < l_.talonSize; ++i)
                 if (live(p, i) && homeByRanks(p, l_.talon[i])) {
-                    out.push_back({TALON_HOME, uint8_t(i), 0, 0, p.redeals, 0});
-                    return;
+                    f = {TALON_HOME, uint8_t(i), 0, 0, p.redeals, 0};
+                    return true;
                 }
+        return false;
+    }
+
+    // The moves of p, best first (one alone when forced).
+    void movesOf(const Pos& p, std::vector<KMove>& out) const {
+        out.clear();
+        KMove f;
+        if (forced(p, f)) {
+            out.push_back(f);
+            return;
+        }
         int firstEmpty = -1;
         for (int k = 0; k < COLUMNS; ++k)
             if (p.len[k] == 0) {
@@ -823,17 +833,21 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     Search s(l, unlimited);
 
     // The complete search's path: each frame the children of one position
-    // (a range of kids) and the one being searched.
+    // (a range of kids) and the one being searched; each child's moves from
+    // its parent are a range of lines.
     struct Frame {
         size_t first, end, next;
+        uint32_t lines;
     };
     std::vector<Frame> stack;
     std::vector<Pos> kids;
-    std::vector<KMove> kidMoves, fresh;
+    std::vector<std::pair<uint32_t, uint32_t>> kidLines;
+    std::vector<KMove> lines, fresh;
     PositionSet seen;
     auto held = [&]() {
         return seen.bytes() + stack.capacity() * sizeof(Frame) + kids.capacity() * sizeof(Pos) +
-               (kidMoves.capacity() + fresh.capacity()) * sizeof(KMove);
+               kidLines.capacity() * sizeof(kidLines[0]) +
+               (lines.capacity() + fresh.capacity()) * sizeof(KMove);
     };
     auto outOfBudget = [&]() {
         if (budget.nodes && r.nodes >= budget.nodes) return true;
@@ -947,12 +961,14 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     // at once and their keys fetched into the cache together before any is
     // looked up, so that the lookups (most of them misses in a large set)
     // overlap; each child is marked met as it is made, so every position is
-    // expanded at most once and a search that runs out proves the loss.
+    // expanded at most once and a search that runs out proves the loss. A
+    // child's forced moves (Search::forced) are made with it at once: a
+    // position with one move worth trying is never kept on its own.
     seen.insert(keyOf(first, unlimited, anyOrder));
     ++r.nodes;
     kids.reserve(4096);
     kids.push_back(first);
-    kidMoves.push_back({});
+    kidLines.push_back({0, 0});
     std::vector<Key> keys;
     std::vector<KMove> winLine;
     bool found = false;
@@ -962,30 +978,40 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         if (kids.capacity() < kids.size() + fresh.size())
             kids.reserve(2 * (kids.size() + fresh.size()));
         const size_t base = kids.size();
+        const uint32_t lineBase = uint32_t(lines.size());
         keys.clear();
+        KMove f;
         for (const KMove& m : fresh) {
             kids.push_back(kids[at]);
             Pos& child = kids.back();
+            const uint32_t start = uint32_t(lines.size());
+            lines.push_back(m);
             s.apply(child, m);
+            while (!s.won(child) && s.forced(child, f)) {
+                s.apply(child, f);
+                lines.push_back(f);
+            }
             if (s.won(child)) {
+                winLine.assign(lines.begin() + start, lines.end());
                 kids.resize(base);
-                winLine.push_back(m);
                 return false;
             }
+            kidLines.push_back({start, uint32_t(lines.size())});
             keys.push_back(keyOf(child, unlimited, anyOrder));
             seen.prefetch(keys.back());
         }
         size_t keep = base;
         for (size_t i = 0; i < fresh.size(); ++i) {
             if (!seen.insert(keys[i]) || s.dead(kids[base + i], fresh[i])) continue;
-            if (keep != base + i) kids[keep] = kids[base + i];
-            kidMoves.resize(keep + 1);
-            kidMoves[keep] = fresh[i];
+            if (keep != base + i) {
+                kids[keep] = kids[base + i];
+                kidLines[keep] = kidLines[base + i];
+            }
             ++keep;
         }
         kids.resize(keep);
-        kidMoves.resize(keep);
-        stack.push_back({base, keep, base});
+        kidLines.resize(keep);
+        stack.push_back({base, keep, base, lineBase});
         return true;
     };
     if (expand(0)) {
@@ -993,7 +1019,8 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
             Frame& f = stack.back();
             if (f.next == f.end) {
                 kids.resize(f.first);
-                kidMoves.resize(f.first);
+                kidLines.resize(f.first);
+                lines.resize(f.lines);
                 stack.pop_back();
                 continue;
             }
@@ -1013,9 +1040,11 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     // The line through the rules layer: every move must be legal there and
     // the table must end won, else the search does not claim the win.
     std::vector<KMove> steps;
-    for (const Frame& f : stack)
-        steps.push_back(kidMoves[f.next - 1]);
-    steps.push_back(winLine.back());
+    for (const Frame& f : stack) {
+        const auto [from, to] = kidLines[f.next - 1];
+        steps.insert(steps.end(), lines.begin() + from, lines.begin() + to);
+    }
+    steps.insert(steps.end(), winLine.begin(), winLine.end());
     if (!replay(steps)) return finish(Answer::UNKNOWN);
     return finish(Answer::WON);
 }
