@@ -52,7 +52,7 @@ struct Pos {
     uint8_t redeals;
     uint64_t gone; // bit i: talon[i] has left the talon
     uint8_t card[COLUMNS][CAP];
-    Key colKey[COLUMNS];
+    Key raw[COLUMNS]; // each column's hash before mixing (hashColumn)
 };
 
 // Two random tables for the columns' hashes: a card (face down: + 52) at a
@@ -81,17 +81,26 @@ const Zobrist& zobrist() {
     return z;
 }
 
-void hashColumn(Pos& p, int k) {
+// A column's hash before mixing: the sum (and the exclusive or) of one
+// random number per card and height, kept up to date card by card as cards
+// come and go (addCard, dropCard, turnUp); mixed with the column's length in
+// keyOf, before the columns are summed, so that cards never pair up across
+// columns.
+void addCard(Pos& p, int k, int i, int code) {
     const Zobrist& z = zobrist();
-    uint64_t a = p.len[k], b = uint64_t(p.len[k]) << 8;
-    for (int i = 0; i < p.len[k]; ++i) {
-        const int c = p.card[k][i] + (i < p.down[k] ? 52 : 0);
-        a += z.a[i][c];
-        b ^= z.b[i][c];
-    }
-    // Mixed before the columns are summed, so that cards never pair up
-    // across columns.
-    p.colKey[k] = {mix(a), mixB(b)};
+    p.raw[k].a += z.a[i][code];
+    p.raw[k].b ^= z.b[i][code];
+}
+void dropCard(Pos& p, int k, int i, int code) {
+    const Zobrist& z = zobrist();
+    p.raw[k].a -= z.a[i][code];
+    p.raw[k].b ^= z.b[i][code];
+}
+
+void hashColumn(Pos& p, int k) {
+    p.raw[k] = {};
+    for (int i = 0; i < p.len[k]; ++i)
+        addCard(p, k, i, p.card[k][i] + (i < p.down[k] ? 52 : 0));
 }
 
 // The whole position's key; the columns count as a set. Without a redeal
@@ -102,8 +111,8 @@ void hashColumn(Pos& p, int k) {
 Key keyOf(const Pos& p, bool unlimited, bool anyOrder) {
     uint64_t a = 0, b = 0;
     for (int k = 0; k < COLUMNS; ++k) {
-        a += p.colKey[k].a;
-        b += p.colKey[k].b;
+        a += mix(p.raw[k].a + p.len[k]);
+        b += mixB(p.raw[k].b ^ uint64_t(p.len[k]) << 8);
     }
     const uint64_t rest = uint64_t(p.home[0]) | uint64_t(p.home[1]) << 4 |
                           uint64_t(p.home[2]) << 8 | uint64_t(p.home[3]) << 12 |
@@ -343,10 +352,16 @@ public:
         }
     }
 
+    // The top n cards (face up) leave column k; the card beneath turns up.
     static void popColumn(Pos& p, int k, int n) {
+        for (int i = p.len[k] - n; i < p.len[k]; ++i)
+            dropCard(p, k, i, p.card[k][i]);
         p.len[k] = uint8_t(p.len[k] - n);
-        if (p.len[k] > 0 && p.len[k] == p.down[k]) --p.down[k];
-        hashColumn(p, k);
+        if (p.len[k] > 0 && p.len[k] == p.down[k]) {
+            const int i = --p.down[k];
+            dropCard(p, k, i, p.card[k][i] + 52);
+            addCard(p, k, i, p.card[k][i]);
+        }
     }
 
     // The waste shows talon card i with the given redeals done: the waste
@@ -366,8 +381,9 @@ public:
         case COLUMN_TO_COLUMN: {
             const int n = p.len[m.from] - m.index;
             std::memcpy(&p.card[m.to][p.len[m.to]], &p.card[m.from][m.index], size_t(n));
+            for (int i = p.len[m.to]; i < p.len[m.to] + n; ++i)
+                addCard(p, m.to, i, p.card[m.to][i]);
             p.len[m.to] = uint8_t(p.len[m.to] + n);
-            hashColumn(p, m.to);
             popColumn(p, m.from, n);
             break;
         }
@@ -376,8 +392,8 @@ public:
             popColumn(p, m.from, 1);
             break;
         case TALON_TO_COLUMN:
+            addCard(p, m.to, p.len[m.to], l_.talon[m.from]);
             p.card[m.to][p.len[m.to]++] = l_.talon[m.from];
-            hashColumn(p, m.to);
             takeTalon(p, m.from, m.redeals);
             break;
         case TALON_HOME:
