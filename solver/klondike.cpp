@@ -463,8 +463,11 @@ public:
     // leaves, so there z is x alone and every card beneath it is out of
     // reach.
     // Only the piles move m changed are looked at: a test left out only
-    // prunes less, and the position before m was no dead end by them.
-    bool dead(const Pos& p, const KMove& m) const {
+    // prunes less, and the position before m (was) no dead end by them.
+    // Where no card went home on the way from before (the position it
+    // came from), a column that only lost cards keeps its pairs as they were,
+    // and one that gained cards has new pairs only with a new card above.
+    bool dead(const Pos& p, const KMove& m, const Pos* before = nullptr) const {
         int8_t placeOf[52];
         auto stuck = [&](const uint8_t* cards, int down, int y, int x, bool waste) {
             for (int z = x; z > y; --z) {
@@ -482,11 +485,11 @@ public:
             }
             return true;
         };
-        auto blocked = [&](const uint8_t* cards, int n, int down, bool waste) {
+        auto blocked = [&](const uint8_t* cards, int n, int down, bool waste, int firstX = 1) {
             std::memset(placeOf, -1, sizeof placeOf);
             for (int i = 0; i < n; ++i)
                 placeOf[cards[i]] = int8_t(i);
-            for (int x = 1; x < n; ++x) {
+            for (int x = std::max(firstX, 1); x < n; ++x) {
                 const int suit = suitOf(cards[x]), rank = rankOf(cards[x]);
                 if (rank == 13) continue;
                 for (int y = x - 1; y >= 0; --y)
@@ -496,10 +499,15 @@ public:
             }
             return false;
         };
-        for (int k : {m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME ? int(m.from) : -1,
-                      m.kind == COLUMN_TO_COLUMN || m.kind == TALON_TO_COLUMN ? int(m.to) : -1})
-            if (k >= 0 && p.len[k] > 1 && blocked(p.card[k], p.len[k], p.down[k], false))
-                return true;
+        const bool sameHome = before && std::memcmp(before->home, p.home, 4) == 0;
+        const int from = m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME ? int(m.from) : -1;
+        const int to = m.kind == COLUMN_TO_COLUMN || m.kind == TALON_TO_COLUMN ? int(m.to) : -1;
+        if (from >= 0 && !sameHome && p.len[from] > 1 &&
+            blocked(p.card[from], p.len[from], p.down[from], false))
+            return true;
+        if (to >= 0 && p.len[to] > 1 &&
+            blocked(p.card[to], p.len[to], p.down[to], false, sameHome ? before->len[to] : 1))
+            return true;
         if (m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME) return false;
         if (l_.stock < 0 || l_.redealLimit < 0 || p.redeals < l_.redealLimit) return false;
         uint8_t waste[MAX_TALON];
@@ -1018,7 +1026,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         }
         size_t keep = base;
         for (size_t i = 0; i < fresh.size(); ++i) {
-            if (!seen.insert(keys[i]) || s.dead(kids[base + i], fresh[i])) continue;
+            if (!seen.insert(keys[i]) || s.dead(kids[base + i], fresh[i], &kids[at])) continue;
             if (keep != base + i) {
                 kids[keep] = kids[base + i];
                 kidLines[keep] = kidLines[base + i];
