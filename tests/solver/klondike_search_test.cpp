@@ -257,6 +257,34 @@ TEST(KlondikeSearch, AStockCardThatGoesHomeIsPassedWhereTheNextPassNeedsIt) {
     EXPECT_EQ(hand_tables::exhaustive(g, shown, 100'000), Answer::LOST);
 }
 
+// Any card at any time, and where it does not hold: with three cards a click
+// and no redeal limit, which cards the stock can show depends on where the
+// waste ends, so two positions that differ only there are not the same. A
+// search that took them for one (as one card a click allows, where the
+// waste's end leaves the key) calls this won position lost.
+TEST(KlondikeSearch, WhereTheWasteEndsCountsWithThreeCardsAClick) {
+    const rules::GameRules g = packedOnly(withRedeals(rules::KLONDIKE_3, -1));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {10, 9, 5, 13};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 5, {up(HEARTS, 13)});
+    fill(t, 6, {down(CLUBS, 12), up(DIAMONDS, 12)});
+    fill(t, 8, {up(DIAMONDS, 13)});
+    fill(t, 9, {up(HEARTS, 11)});
+    fill(t, 10, {down(DIAMONDS, 11), up(HEARTS, 6)});
+    fill(t, 11, {up(HEARTS, 8), up(DIAMONDS, 10), up(HEARTS, 12)});
+    fill(t, 13,
+         {down(CLUBS, 11), down(HEARTS, 9), down(HEARTS, 7), down(HEARTS, 10), down(CLUBS, 13)});
+    solver::Budget budget;
+    budget.nodes = 200'000;
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
 // Home by ranks: the queen of hearts may go home (hearts at the jack), the
 // spades are at the 10 and the clubs home, but the diamonds only at the 8,
 // one short of what the rule asks. The jack of spades, carrying the 10 of
