@@ -285,6 +285,34 @@ TEST(KlondikeSearch, WhereTheWasteEndsCountsWithThreeCardsAClick) {
     expectWinningLine(g, t, r.moves);
 }
 
+// Home by ranks from anywhere in the talon, and where it does not hold: with
+// one card a click and no redeal limit a talon card that may go home by
+// ranks goes there at once from wherever it lies, but with three cards a
+// click taking the 4 of hearts out from under the waste regroups every later
+// pass: a search that sent it home at once calls this won position lost.
+TEST(KlondikeSearch, ATalonCardGoesHomeFromAnywhereOnlyWithOneCardAClick) {
+    const rules::GameRules g = packedOnly(withRedeals(rules::KLONDIKE_3, -1));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {11, 13, 3, 7};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4, {up(SPADES, 8)});
+    fill(t, 7, {up(SPADES, 11)});
+    fill(t, 8, {down(HEARTS, 7), up(SPADES, 12)});
+    fill(t, 9, {down(CLUBS, 12), down(HEARTS, 13), down(HEARTS, 8), up(HEARTS, 9)});
+    fill(t, 10, {down(SPADES, 13), down(HEARTS, 10), up(HEARTS, 12)});
+    fill(t, 11, {up(HEARTS, 5), up(SPADES, 10), up(HEARTS, 6)});
+    fill(t, 12, {up(CLUBS, 13), up(HEARTS, 4), up(HEARTS, 11)});
+    fill(t, 13, {down(SPADES, 9)});
+    solver::Budget budget;
+    budget.nodes = 200'000;
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
 // Home by ranks: the queen of hearts may go home (hearts at the jack), the
 // spades are at the 10 and the clubs home, but the diamonds only at the 8,
 // one short of what the rule asks. The jack of spades, carrying the 10 of
