@@ -177,7 +177,15 @@ enum Dominance : uint8_t {
     // automatic play would take it from a column, and taking it out of the
     // waste cannot change which cards the stock offers later (it turns one
     // card at a time, or it will never be turned back again).
-    DOMINATE_SAFE_WASTE = 1
+    DOMINATE_SAFE_WASTE = 1,
+    // A card whose foundation takes it goes there as the one move of the
+    // position when no card could ever want to lie on it: both cards of the
+    // other colour one rank down are home, or both two ranks down and the
+    // other suit of its colour three ranks down (then each card that could go
+    // onto it can go home instead, and so can the one card that could lie on
+    // that). Sound where a column's face-up cards always form a run (so a
+    // card placed onto it carries at most that one card), as in Klondike.
+    DOMINATE_HOME_BY_RANKS = 2
 };
 
 struct SolverPolicy {

@@ -41,6 +41,7 @@ struct Layout {
     int redealLimit = 0; // -1 without limit
     int talonSize = 0;
     uint8_t talon[MAX_TALON] = {};
+    bool homeByRanks = false; // rules::DOMINATE_HOME_BY_RANKS
 };
 
 struct Pos {
@@ -51,7 +52,7 @@ struct Pos {
     uint8_t redeals;
     uint64_t gone; // bit i: talon[i] has left the talon
     uint8_t card[COLUMNS][CAP];
-    Key colKey[COLUMNS];
+    Key raw[COLUMNS]; // each column's hash before mixing (hashColumn)
 };
 
 // Two random tables for the columns' hashes: a card (face down: + 52) at a
@@ -80,29 +81,43 @@ const Zobrist& zobrist() {
     return z;
 }
 
-void hashColumn(Pos& p, int k) {
+// A column's hash before mixing: the sum (and the exclusive or) of one
+// random number per card and height, kept up to date card by card as cards
+// come and go (addCard, dropCard, turnUp); mixed with the column's length in
+// keyOf, before the columns are summed, so that cards never pair up across
+// columns.
+void addCard(Pos& p, int k, int i, int code) {
     const Zobrist& z = zobrist();
-    uint64_t a = p.len[k], b = uint64_t(p.len[k]) << 8;
-    for (int i = 0; i < p.len[k]; ++i) {
-        const int c = p.card[k][i] + (i < p.down[k] ? 52 : 0);
-        a += z.a[i][c];
-        b ^= z.b[i][c];
-    }
-    // Mixed before the columns are summed, so that cards never pair up
-    // across columns.
-    p.colKey[k] = {mix(a), mixB(b)};
+    p.raw[k].a += z.a[i][code];
+    p.raw[k].b ^= z.b[i][code];
+}
+void dropCard(Pos& p, int k, int i, int code) {
+    const Zobrist& z = zobrist();
+    p.raw[k].a -= z.a[i][code];
+    p.raw[k].b ^= z.b[i][code];
 }
 
-// The whole position's key; the columns count as a set.
-Key keyOf(const Pos& p, bool unlimited) {
+void hashColumn(Pos& p, int k) {
+    p.raw[k] = {};
+    for (int i = 0; i < p.len[k]; ++i)
+        addCard(p, k, i, p.card[k][i] + (i < p.down[k] ? 52 : 0));
+}
+
+// The whole position's key; the columns count as a set. Without a redeal
+// limit the redeals done never matter; with one card a click as well the
+// waste's end does not either (ANY CARD AT ANY TIME: every card left in the
+// stock and waste can be shown by clicks alone, so two positions that differ
+// only there offer the same moves to the same positions).
+Key keyOf(const Pos& p, bool unlimited, bool anyOrder) {
     uint64_t a = 0, b = 0;
     for (int k = 0; k < COLUMNS; ++k) {
-        a += p.colKey[k].a;
-        b += p.colKey[k].b;
+        a += mix(p.raw[k].a + p.len[k]);
+        b += mixB(p.raw[k].b ^ uint64_t(p.len[k]) << 8);
     }
     const uint64_t rest = uint64_t(p.home[0]) | uint64_t(p.home[1]) << 4 |
                           uint64_t(p.home[2]) << 8 | uint64_t(p.home[3]) << 12 |
-                          uint64_t(p.at) << 16 | uint64_t(unlimited ? 0 : p.redeals) << 24;
+                          uint64_t(anyOrder ? 0 : p.at) << 16 |
+                          uint64_t(unlimited ? 0 : p.redeals) << 24;
     return {mix(a ^ mix(p.gone) ^ rest), mixB(b + mixB(p.gone ^ (rest << 7)))};
 }
 
@@ -142,6 +157,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
         l.column[columns++] = p;
     }
     if (columns != COLUMNS) return false;
+    l.homeByRanks = (g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS) != 0;
     // The automatic play takes from every column and nothing else.
     if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
     for (int k = 0; k < COLUMNS; ++k)
@@ -297,6 +313,20 @@ public:
                             : p.home[0] >= r - 1 && p.home[3] >= r - 1;
     }
 
+    // HOME BY RANKS (rules::DOMINATE_HOME_BY_RANKS): the card goes home and
+    // no card could ever want to lie on it, or each that could can go home
+    // instead (as can the one card that could lie on that).
+    static bool homeByRanks(const Pos& p, int c) {
+        if (!goesHome(p, c)) return false;
+        const int r = rankOf(c);
+        if (r <= 2) return true;
+        const int s = suitOf(c);
+        const int o1 = blackCard(c) ? 1 : 0, o2 = blackCard(c) ? 2 : 3;
+        const int same = s == 0 ? 3 : s == 3 ? 0 : s == 1 ? 2 : 1;
+        const int low = std::min(p.home[o1], p.home[o2]);
+        return low >= r - 1 || (low >= r - 2 && p.home[same] >= r - 3);
+    }
+
     bool live(const Pos& p, int i) const { return !(p.gone >> i & 1); }
     // The waste's top card (talon index), or -1.
     int wasteTop(const Pos& p) const {
@@ -322,10 +352,16 @@ public:
         }
     }
 
+    // The top n cards (face up) leave column k; the card beneath turns up.
     static void popColumn(Pos& p, int k, int n) {
+        for (int i = p.len[k] - n; i < p.len[k]; ++i)
+            dropCard(p, k, i, p.card[k][i]);
         p.len[k] = uint8_t(p.len[k] - n);
-        if (p.len[k] > 0 && p.len[k] == p.down[k]) --p.down[k];
-        hashColumn(p, k);
+        if (p.len[k] > 0 && p.len[k] == p.down[k]) {
+            const int i = --p.down[k];
+            dropCard(p, k, i, p.card[k][i] + 52);
+            addCard(p, k, i, p.card[k][i]);
+        }
     }
 
     // The waste shows talon card i with the given redeals done: the waste
@@ -345,8 +381,9 @@ public:
         case COLUMN_TO_COLUMN: {
             const int n = p.len[m.from] - m.index;
             std::memcpy(&p.card[m.to][p.len[m.to]], &p.card[m.from][m.index], size_t(n));
+            for (int i = p.len[m.to]; i < p.len[m.to] + n; ++i)
+                addCard(p, m.to, i, p.card[m.to][i]);
             p.len[m.to] = uint8_t(p.len[m.to] + n);
-            hashColumn(p, m.to);
             popColumn(p, m.from, n);
             break;
         }
@@ -355,8 +392,8 @@ public:
             popColumn(p, m.from, 1);
             break;
         case TALON_TO_COLUMN:
+            addCard(p, m.to, p.len[m.to], l_.talon[m.from]);
             p.card[m.to][p.len[m.to]++] = l_.talon[m.from];
-            hashColumn(p, m.to);
             takeTalon(p, m.from, m.redeals);
             break;
         case TALON_HOME:
@@ -394,6 +431,16 @@ public:
                 if (!(shown >> last & 1)) {
                     shown |= uint64_t(1) << last;
                     emit(last, r, clicks);
+                    // PASSING A CARD THAT GOES HOME: a card the waste shows
+                    // that may go home by ranks (see movesOf) is never worth
+                    // passing: the clicks that would pass it are better made
+                    // after it has gone home, where they show the same cards
+                    // (one card a click, or the last pass) and the position
+                    // differs only by it, home.
+                    if (l_.homeByRanks &&
+                        (l_.drawCount == 1 || (l_.redealLimit >= 0 && r >= l_.redealLimit)) &&
+                        homeByRanks(p, l_.talon[last]))
+                        return;
                 }
             }
             // A second redeal shows what the first did.
@@ -416,8 +463,11 @@ public:
     // leaves, so there z is x alone and every card beneath it is out of
     // reach.
     // Only the piles move m changed are looked at: a test left out only
-    // prunes less, and the position before m was no dead end by them.
-    bool dead(const Pos& p, const KMove& m) const {
+    // prunes less, and the position before m (was) no dead end by them.
+    // Where no card went home on the way from before (the position it
+    // came from), a column that only lost cards keeps its pairs as they were,
+    // and one that gained cards has new pairs only with a new card above.
+    bool dead(const Pos& p, const KMove& m, const Pos* before = nullptr) const {
         int8_t placeOf[52];
         auto stuck = [&](const uint8_t* cards, int down, int y, int x, bool waste) {
             for (int z = x; z > y; --z) {
@@ -435,11 +485,11 @@ public:
             }
             return true;
         };
-        auto blocked = [&](const uint8_t* cards, int n, int down, bool waste) {
+        auto blocked = [&](const uint8_t* cards, int n, int down, bool waste, int firstX = 1) {
             std::memset(placeOf, -1, sizeof placeOf);
             for (int i = 0; i < n; ++i)
                 placeOf[cards[i]] = int8_t(i);
-            for (int x = 1; x < n; ++x) {
+            for (int x = std::max(firstX, 1); x < n; ++x) {
                 const int suit = suitOf(cards[x]), rank = rankOf(cards[x]);
                 if (rank == 13) continue;
                 for (int y = x - 1; y >= 0; --y)
@@ -449,10 +499,15 @@ public:
             }
             return false;
         };
-        for (int k : {m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME ? int(m.from) : -1,
-                      m.kind == COLUMN_TO_COLUMN || m.kind == TALON_TO_COLUMN ? int(m.to) : -1})
-            if (k >= 0 && p.len[k] > 1 && blocked(p.card[k], p.len[k], p.down[k], false))
-                return true;
+        const bool sameHome = before && std::memcmp(before->home, p.home, 4) == 0;
+        const int from = m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME ? int(m.from) : -1;
+        const int to = m.kind == COLUMN_TO_COLUMN || m.kind == TALON_TO_COLUMN ? int(m.to) : -1;
+        if (from >= 0 && !sameHome && p.len[from] > 1 &&
+            blocked(p.card[from], p.len[from], p.down[from], false))
+            return true;
+        if (to >= 0 && p.len[to] > 1 &&
+            blocked(p.card[to], p.len[to], p.down[to], false, sameHome ? before->len[to] : 1))
+            return true;
         if (m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME) return false;
         if (l_.stock < 0 || l_.redealLimit < 0 || p.redeals < l_.redealLimit) return false;
         uint8_t waste[MAX_TALON];
@@ -462,9 +517,8 @@ public:
         return blocked(waste, n, 0, true);
     }
 
-    // The moves of p, best first; true when one move is dominant and alone.
-    void movesOf(const Pos& p, std::vector<KMove>& out) const {
-        out.clear();
+    // The one move of p when a dominance makes it the only one worth trying.
+    bool forced(const Pos& p, KMove& f) const {
         // DOMINANT WASTE CARD: the waste's top card when the game's safe
         // play would take it from a column. It goes home now: no card of the
         // other colour needs it (those that could go on it are home), and
@@ -477,9 +531,41 @@ public:
             const int top = wasteTop(p);
             const bool lastPass = l_.redealLimit >= 0 && p.redeals >= l_.redealLimit;
             if (top >= 0 && (l_.drawCount == 1 || lastPass) && safe(p, l_.talon[top])) {
-                out.push_back({TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0});
-                return;
+                f = {TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0};
+                return true;
             }
+            if (l_.homeByRanks && top >= 0 && (l_.drawCount == 1 || lastPass) &&
+                homeByRanks(p, l_.talon[top])) {
+                f = {TALON_HOME, uint8_t(top), 0, 0, p.redeals, 0};
+                return true;
+            }
+        }
+        if (l_.homeByRanks)
+            for (int k = 0; k < COLUMNS; ++k)
+                if (p.len[k] && homeByRanks(p, p.card[k][p.len[k] - 1])) {
+                    f = {COLUMN_HOME, uint8_t(k), uint8_t(p.len[k] - 1), 0, 0, 0};
+                    return true;
+                }
+        // With one card a click and no redeal limit every card of the stock
+        // and waste can be shown at any time (ANY CARD AT ANY TIME, keyOf),
+        // so one that may go home by ranks goes there alone from wherever it
+        // lies: it is no card's target while it stays.
+        if (l_.homeByRanks && unlimited_ && l_.drawCount == 1)
+            for (int i = 0; i < l_.talonSize; ++i)
+                if (live(p, i) && homeByRanks(p, l_.talon[i])) {
+                    f = {TALON_HOME, uint8_t(i), 0, 0, p.redeals, 0};
+                    return true;
+                }
+        return false;
+    }
+
+    // The moves of p, best first (one alone when forced).
+    void movesOf(const Pos& p, std::vector<KMove>& out) const {
+        out.clear();
+        KMove f;
+        if (forced(p, f)) {
+            out.push_back(f);
+            return;
         }
         int firstEmpty = -1;
         for (int k = 0; k < COLUMNS; ++k)
@@ -767,18 +853,25 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     };
     if (rules::isWon(g, root)) return finish(Answer::WON);
     const bool unlimited = l.stock >= 0 && l.redealLimit < 0;
+    const bool anyOrder = unlimited && l.drawCount == 1;
     Search s(l, unlimited);
 
+    // The complete search's path: each frame the children of one position
+    // (a range of kids) and the one being searched; each child's moves from
+    // its parent are a range of lines.
     struct Frame {
-        Pos pos;
         size_t first, end, next;
+        uint32_t lines;
     };
     std::vector<Frame> stack;
-    std::vector<KMove> moves, fresh;
+    std::vector<Pos> kids;
+    std::vector<std::pair<uint32_t, uint32_t>> kidLines;
+    std::vector<KMove> lines, fresh;
     PositionSet seen;
     auto held = [&]() {
-        return seen.bytes() + stack.capacity() * sizeof(Frame) +
-               (moves.capacity() + fresh.capacity()) * sizeof(KMove);
+        return seen.bytes() + stack.capacity() * sizeof(Frame) + kids.capacity() * sizeof(Pos) +
+               kidLines.capacity() * sizeof(kidLines[0]) +
+               (lines.capacity() + fresh.capacity()) * sizeof(KMove);
     };
     auto outOfBudget = [&]() {
         if (budget.nodes && r.nodes >= budget.nodes) return true;
@@ -854,7 +947,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         };
         nodes.push_back({UINT32_MAX, 0, {}});
         encode(first, arena);
-        met.insert(keyOf(first, unlimited).a);
+        met.insert(keyOf(first, unlimited, anyOrder).a);
         queue.push_back({0, 0});
         auto worse = [](const auto& a, const auto& b) { return a.first < b.first; };
         Pos p, child;
@@ -879,7 +972,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
                     if (replay(steps)) return finish(Answer::WON);
                     return finish(Answer::UNKNOWN);
                 }
-                if (!met.insert(keyOf(child, unlimited).a) || s.dead(child, m)) continue;
+                if (!met.insert(keyOf(child, unlimited, anyOrder).a) || s.dead(child, m)) continue;
                 nodes.push_back({at, uint32_t(arena.size()), m});
                 encode(child, arena);
                 queue.push_back({s.value(child), uint32_t(nodes.size() - 1)});
@@ -888,50 +981,94 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         }
     }
 
-    seen.insert(keyOf(first, unlimited));
+    // The complete search, depth first. A position's children are made all
+    // at once and their keys fetched into the cache together before any is
+    // looked up, so that the lookups (most of them misses in a large set)
+    // overlap; each child is marked met as it is made, so every position is
+    // expanded at most once and a search that runs out proves the loss. A
+    // child's forced moves (Search::forced) are made with it at once: a
+    // position with one move worth trying is never kept on its own.
+    seen.insert(keyOf(first, unlimited, anyOrder));
     ++r.nodes;
-    stack.reserve(256);
-    stack.push_back({first, 0, 0, 0});
-    auto expand = [&](Frame& f) {
-        s.movesOf(f.pos, fresh);
-        f.first = f.next = moves.size();
-        moves.insert(moves.end(), fresh.begin(), fresh.end());
-        f.end = moves.size();
-    };
-    expand(stack.back());
+    kids.reserve(4096);
+    kids.push_back(first);
+    kidLines.push_back({0, 0});
+    std::vector<Key> keys;
+    std::vector<KMove> winLine;
     bool found = false;
-    while (!stack.empty()) {
-        if (stack.back().next == stack.back().end) {
-            moves.resize(stack.back().first);
-            stack.pop_back();
-            continue;
+    // Makes the children of kids[at] at the end of kids; false when one is won.
+    auto expand = [&](size_t at) {
+        s.movesOf(kids[at], fresh);
+        if (kids.capacity() < kids.size() + fresh.size())
+            kids.reserve(2 * (kids.size() + fresh.size()));
+        const size_t base = kids.size();
+        const uint32_t lineBase = uint32_t(lines.size());
+        keys.clear();
+        KMove f;
+        for (const KMove& m : fresh) {
+            kids.push_back(kids[at]);
+            Pos& child = kids.back();
+            const uint32_t start = uint32_t(lines.size());
+            lines.push_back(m);
+            s.apply(child, m);
+            while (!s.won(child) && s.forced(child, f)) {
+                s.apply(child, f);
+                lines.push_back(f);
+            }
+            if (s.won(child)) {
+                winLine.assign(lines.begin() + start, lines.end());
+                kids.resize(base);
+                return false;
+            }
+            kidLines.push_back({start, uint32_t(lines.size())});
+            keys.push_back(keyOf(child, unlimited, anyOrder));
+            seen.prefetch(keys.back());
         }
-        const KMove m = moves[stack.back().next++];
-        stack.push_back(stack.back());
-        Frame& child = stack.back();
-        s.apply(child.pos, m);
-        if (s.won(child.pos)) {
-            stack.pop_back();
-            found = true;
-            break;
+        size_t keep = base;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            if (!seen.insert(keys[i]) || s.dead(kids[base + i], fresh[i], &kids[at])) continue;
+            if (keep != base + i) {
+                kids[keep] = kids[base + i];
+                kidLines[keep] = kidLines[base + i];
+            }
+            ++keep;
         }
-        const Key key = keyOf(child.pos, unlimited);
-        seen.prefetch(key);
-        if (!seen.insert(key) || s.dead(child.pos, m)) {
-            stack.pop_back();
-            continue;
+        kids.resize(keep);
+        kidLines.resize(keep);
+        stack.push_back({base, keep, base, lineBase});
+        return true;
+    };
+    if (expand(0)) {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.end) {
+                kids.resize(f.first);
+                kidLines.resize(f.first);
+                lines.resize(f.lines);
+                stack.pop_back();
+                continue;
+            }
+            const size_t at = f.next++;
+            if (outOfBudget()) return finish(Answer::UNKNOWN);
+            ++r.nodes;
+            if (!expand(at)) {
+                found = true;
+                break;
+            }
         }
-        if (outOfBudget()) return finish(Answer::UNKNOWN);
-        ++r.nodes;
-        expand(child);
+    } else {
+        found = true;
     }
     if (!found) return finish(Answer::LOST);
 
     // The line through the rules layer: every move must be legal there and
     // the table must end won, else the search does not claim the win.
     std::vector<KMove> steps;
-    for (const Frame& f : stack)
-        steps.push_back(moves[f.next - 1]);
+    for (const Frame& f : stack) {
+        const auto [from, to] = kidLines[f.next - 1];
+        steps.insert(steps.end(), lines.begin() + from, lines.begin() + to);
+    }
+    steps.insert(steps.end(), winLine.begin(), winLine.end());
     if (!replay(steps)) return finish(Answer::UNKNOWN);
     return finish(Answer::WON);
 }

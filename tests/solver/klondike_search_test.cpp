@@ -112,6 +112,7 @@ TEST(KlondikeSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositions) {
         {"Klondike Draw 3", packedOnly(rules::rulesFor(rules::KLONDIKE_3))},
         {"Klondike Draw 1, two redeals", packedOnly(withRedeals(rules::KLONDIKE_1, 2))},
         {"Klondike Draw 3, no redeal limit", packedOnly(withRedeals(rules::KLONDIKE_3, -1))},
+        {"Klondike Draw 1, no redeal limit", packedOnly(withRedeals(rules::KLONDIKE_1, -1))},
         {"Yukon", packedOnly(rules::rulesFor(rules::YUKON))},
     };
     std::mt19937 rng(20240611);
@@ -216,6 +217,160 @@ TEST(KlondikeSearch, TheWastesSafeCardWaitsWhereTakingItWouldRegroupTheNextPass)
     rules::play(g, after, home10);
     EXPECT_EQ(solver::solve(g, after, budget).answer, Answer::LOST);
     EXPECT_EQ(solver::solve(plainRules(g), after, budget).answer, Answer::LOST);
+}
+
+// Passing a card that goes home: the same cards as above, all still in the
+// stock, so that the first click shows the 10 of diamonds on top. With three
+// cards a click and a redeal left, the line that wins clicks on past it
+// (sending it home first regroups the next pass and loses), so the rule that
+// never passes such a card must not apply here; with one card a click (or on
+// the last pass) it may.
+TEST(KlondikeSearch, AStockCardThatGoesHomeIsPassedWhereTheNextPassNeedsIt) {
+    const rules::GameRules g = packedOnly(rules::rulesFor(rules::KLONDIKE_3));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {12, 9, 9, 13};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 13,
+         {down(HEARTS, 13), down(DIAMONDS, 13), down(CLUBS, 13), down(DIAMONDS, 11),
+          down(DIAMONDS, 12), down(HEARTS, 11), down(DIAMONDS, 10), down(HEARTS, 12),
+          down(HEARTS, 10)});
+    t.redealsDone = 1;
+    rules::Move click;
+    click.kind = rules::STOCK_TURN;
+    click.from = 13;
+    Table shown = t;
+    rules::play(g, shown, click);
+    ASSERT_EQ(shown.last(11), up(DIAMONDS, 10));
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    rules::Move home10;
+    home10.from = 11;
+    home10.index = uint8_t(shown.count(11) - 1);
+    home10.to = 1;
+    ASSERT_TRUE(rules::isLegal(g, shown, home10));
+    rules::play(g, shown, home10);
+    EXPECT_EQ(hand_tables::exhaustive(g, shown, 100'000), Answer::LOST);
+}
+
+// Any card at any time, and where it does not hold: with three cards a click
+// and no redeal limit, which cards the stock can show depends on where the
+// waste ends, so two positions that differ only there are not the same. A
+// search that took them for one (as one card a click allows, where the
+// waste's end leaves the key) calls this won position lost.
+TEST(KlondikeSearch, WhereTheWasteEndsCountsWithThreeCardsAClick) {
+    const rules::GameRules g = packedOnly(withRedeals(rules::KLONDIKE_3, -1));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {10, 9, 5, 13};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 5, {up(HEARTS, 13)});
+    fill(t, 6, {down(CLUBS, 12), up(DIAMONDS, 12)});
+    fill(t, 8, {up(DIAMONDS, 13)});
+    fill(t, 9, {up(HEARTS, 11)});
+    fill(t, 10, {down(DIAMONDS, 11), up(HEARTS, 6)});
+    fill(t, 11, {up(HEARTS, 8), up(DIAMONDS, 10), up(HEARTS, 12)});
+    fill(t, 13,
+         {down(CLUBS, 11), down(HEARTS, 9), down(HEARTS, 7), down(HEARTS, 10), down(CLUBS, 13)});
+    solver::Budget budget;
+    budget.nodes = 200'000;
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
+// Home by ranks from anywhere in the talon, and where it does not hold: with
+// one card a click and no redeal limit a talon card that may go home by
+// ranks goes there at once from wherever it lies, but with three cards a
+// click taking the 4 of hearts out from under the waste regroups every later
+// pass: a search that sent it home at once calls this won position lost.
+TEST(KlondikeSearch, ATalonCardGoesHomeFromAnywhereOnlyWithOneCardAClick) {
+    const rules::GameRules g = packedOnly(withRedeals(rules::KLONDIKE_3, -1));
+    Table t = emptyTable(rules::KLONDIKE_3);
+    const int home[4] = {11, 13, 3, 7};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4, {up(SPADES, 8)});
+    fill(t, 7, {up(SPADES, 11)});
+    fill(t, 8, {down(HEARTS, 7), up(SPADES, 12)});
+    fill(t, 9, {down(CLUBS, 12), down(HEARTS, 13), down(HEARTS, 8), up(HEARTS, 9)});
+    fill(t, 10, {down(SPADES, 13), down(HEARTS, 10), up(HEARTS, 12)});
+    fill(t, 11, {up(HEARTS, 5), up(SPADES, 10), up(HEARTS, 6)});
+    fill(t, 12, {up(CLUBS, 13), up(HEARTS, 4), up(HEARTS, 11)});
+    fill(t, 13, {down(SPADES, 9)});
+    solver::Budget budget;
+    budget.nodes = 200'000;
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
+// Home by ranks: the queen of hearts may go home (hearts at the jack), the
+// spades are at the 10 and the clubs home, but the diamonds only at the 8,
+// one short of what the rule asks. The jack of spades, carrying the 10 of
+// diamonds, must go onto the queen to turn up the 9 of diamonds beneath it;
+// with the queen sent home first the deal is lost. A rule that left out the
+// other red suit's condition would send her home alone.
+TEST(KlondikeSearch, HomeByRanksKeepsACardThatIsStillWanted) {
+    const rules::GameRules g = packedOnly(rules::rulesFor(rules::KLONDIKE_1));
+    ASSERT_TRUE(g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS);
+    Table t = emptyTable(rules::KLONDIKE_1);
+    const int home[4] = {13, 8, 11, 10};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4,
+         {down(DIAMONDS, 13), down(HEARTS, 13), down(DIAMONDS, 12), down(DIAMONDS, 9),
+          up(SPADES, 11), up(DIAMONDS, 10)});
+    fill(t, 5, {up(HEARTS, 12)});
+    fill(t, 6, {down(SPADES, 13), up(DIAMONDS, 11)});
+    fill(t, 7, {up(SPADES, 12)});
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    Table after = t;
+    after.pop(5);
+    after.push(HEARTS, up(HEARTS, 12));
+    EXPECT_EQ(hand_tables::exhaustive(g, after, 100'000), Answer::LOST);
+}
+
+// Home by ranks in Yukon, where it does not hold: the queen of hearts meets
+// the rule (the black jacks' suits at the 10 or above, the diamonds at the 9),
+// but the jack of spades must go onto her carrying the queen of spades, which
+// lies on it out of sequence as only Yukon allows, to turn up the 10 of
+// diamonds. Yukon's declaration leaves the rule out and wins; with the rule
+// forced on the search sends the queen home and calls the deal lost.
+TEST(KlondikeSearch, HomeByRanksIsLeftOutOfYukonWhereAnyCardMayBeCarried) {
+    rules::GameRules g = packedOnly(rules::rulesFor(rules::YUKON));
+    ASSERT_FALSE(g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS);
+    Table t = emptyTable(rules::YUKON);
+    const int home[4] = {13, 9, 11, 10};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4,
+         {down(DIAMONDS, 13), down(HEARTS, 13), down(DIAMONDS, 12), down(DIAMONDS, 10),
+          up(SPADES, 11), up(SPADES, 12)});
+    fill(t, 5, {up(HEARTS, 12)});
+    fill(t, 6, {down(SPADES, 13), up(DIAMONDS, 11)});
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    EXPECT_EQ(hand_tables::exhaustive(g, t, 100'000), Answer::WON);
+    g.solver.dominance |= rules::DOMINATE_HOME_BY_RANKS;
+    EXPECT_EQ(solver::solve(g, t, budget).answer, Answer::LOST);
 }
 
 // The search keeps to its budgets: a node budget too small for a deal gives
