@@ -259,6 +259,7 @@ GameRules idiotsDelight() {
     d.interchangeable(0, 4);
     d.interchangeable(4, 9);
     d.interchangeable(13, 7);
+    d.g.solver.search = SEARCH_IDIOTS_DELIGHT;
     return d.g;
 }
 
@@ -381,6 +382,7 @@ GameRules canfield() {
     };
     d.interchangeable(0, 4);
     d.interchangeable(4, 4);
+    d.g.solver.search = SEARCH_CANFIELD;
     return d.g;
 }
 

@@ -7,7 +7,9 @@
 #include <queue>
 #include <unordered_map>
 
+#include "solver/canfield.h"
 #include "solver/freecell.h"
+#include "solver/idiots_delight.h"
 #include "solver/key_set.h"
 #include "solver/klondike.h"
 #include "solver/reserve_games.h"
@@ -716,6 +718,10 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         return solveKlondike(g, root, budget);
     case rules::SEARCH_RESERVE:
         return solveReserveGame(g, root, budget);
+    case rules::SEARCH_CANFIELD:
+        return solveCanfield(g, root, budget);
+    case rules::SEARCH_IDIOTS_DELIGHT:
+        return solveIdiotsDelight(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:
