@@ -72,10 +72,9 @@ struct Step {
 
 bool layoutOf(const GameRules& g, Layout& l) {
     if (g.foundationCount != 4 || g.autoPolicy != rules::AUTO_BASE_REFILL || g.maxSelected > 0 ||
-        !g.runPicking || g.dropTarget >= 0 || g.sourcePile >= 0 || g.openingMoves ||
-        g.allowMove || g.allowPick || g.flags || g.won || g.afterMove ||
-        g.refillColumnCount != PILES || g.refillSourceCount != 3 ||
-        g.autoSourceCount != PILES)
+        !g.runPicking || g.dropTarget >= 0 || g.sourcePile >= 0 || g.openingMoves || g.allowMove ||
+        g.allowPick || g.flags || g.won || g.afterMove || g.refillColumnCount != PILES ||
+        g.refillSourceCount != 3 || g.autoSourceCount != PILES)
         return false;
     for (int k = 0; k < 4; ++k) {
         l.foundation[k] = g.foundations[k];
@@ -487,10 +486,9 @@ public:
         auto foundationFor = [&](int c) {
             for (int k = 0; k < 4; ++k) {
                 const int f = l_.foundation[k];
-                if (rankOf(c) == l_.base && p.home[suitOf(c)] == 0 ? t.count(f) == 0
-                                                                   : t.count(f) > 0 &&
-                                                                         rules::suitOf(t.last(f)) ==
-                                                                             suitOf(c))
+                if (rankOf(c) == l_.base && p.home[suitOf(c)] == 0
+                        ? t.count(f) == 0
+                        : t.count(f) > 0 && rules::suitOf(t.last(f)) == suitOf(c))
                     return f;
             }
             return -1;

@@ -69,8 +69,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     for (int p = 0; p < g.pileCount; ++p) {
         if (isFoundation[p]) continue;
         const rules::PileRule& r = g.piles[p];
-        if (r.kind != rules::BASIC || !r.draggable || r.coveredBy >= 0)
-            return false;
+        if (r.kind != rules::BASIC || !r.draggable || r.coveredBy >= 0) return false;
         if (r.acceptsDrops) {
             const rules::Build& b = r.build;
             if (b.kind != rules::ALTERNATE_DOWN || b.kingOnlyOnEmpty || b.wrap || r.maxCards < 52 ||
@@ -301,8 +300,8 @@ public:
     // The step as the rules layer's move, the piles found again by their
     // cards; false when the move is not legal there.
     bool toRules(const Pos& p, const Step& s, Table& t, std::vector<Move>& line) const {
-        const int c = s.from >= RESERVE ? p.res[s.from - RESERVE]
-                                        : p.card[s.from][p.len[s.from] - 1];
+        const int c =
+            s.from >= RESERVE ? p.res[s.from - RESERVE] : p.card[s.from][p.len[s.from] - 1];
         const uint8_t card = uint8_t(c + 1);
         int from = -1;
         for (int k = 0; k < l_.columns && from < 0; ++k)
