@@ -333,10 +333,15 @@ public:
             out.push_back(s);
             scores[n++] = score;
         };
+        // A move's chain refills at most five piles (the pile it empties,
+        // again after each of the four base cards): with more reserve cards
+        // than that it never reads the waste.
+        const bool mayReadWaste = p.rsv <= 5;
         auto pileMove = [&](Step s, int score) {
-            Pos child = p;
-            if (!apply(child, s)) return add(s, score);
             add(s, score);
+            if (!mayReadWaste) return;
+            Pos child = p;
+            if (!apply(child, s)) return;
             uint64_t goneSeen[4 * MAX_TALON];
             uint8_t atSeen[4 * MAX_TALON];
             int seen = 0;
@@ -547,8 +552,8 @@ Result solveCanfield(const GameRules& g, const Table& root, const Budget& budget
     if (!layoutOf(g, l) || !pack(l, root, first)) return meter.general(g, root);
     const Model model(l, g);
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 400'000;
-    schedule.bestFirstTimeShare = 0.5;
+    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }
 

@@ -224,8 +224,36 @@ public:
         };
         for (int k = 0; k < l_.columns; ++k)
             if (p.len[k]) movesOf(p.card[k][p.len[k] - 1], k, p.len[k] == 1, p.len[k]);
+        // RESERVE CARD WAITS: a reserve card goes to a column only when a
+        // card that fits onto it is open (a column's top or another reserve
+        // card). Sound: in a winning line take such a move M of card c with
+        // no card placed on c right after. Until a card is placed on c, c
+        // does in the column nothing it could not do from the reserve (a
+        // reserve card moves to any column or home, and the safe play takes
+        // it from either), and the column it went to is not touched: the
+        // card c covers cannot move and takes nothing, and the safe play
+        // never takes it (c, a card that fits on it, is not home), and an
+        // empty column it filled is one of several. So M can wait until
+        // just before the first card placed on c, where that card is open.
+        bool open[52] = {};
+        for (int k = 0; k < l_.columns; ++k)
+            if (p.len[k]) open[p.card[k][p.len[k] - 1]] = true;
         for (int i = 0; i < p.nres; ++i)
-            movesOf(p.res[i], RESERVE + i, false, -200);
+            open[p.res[i]] = true;
+        auto takesAnOpenCard = [&](int c) {
+            const int r = rankOf(c);
+            if (r == 1) return false;
+            return blackCard(c) ? open[13 + r - 2] || open[26 + r - 2]
+                                : open[r - 2] || open[39 + r - 2];
+        };
+        for (int i = 0; i < p.nres; ++i) {
+            const int c = p.res[i];
+            if (takesAnOpenCard(c)) {
+                movesOf(c, RESERVE + i, false, -200);
+            } else if (goesHome(p, c)) {
+                add(RESERVE + i, HOME, 1000);
+            }
+        }
         // Best first, of equal scores the earlier (insertion sort: few moves).
         for (int i = 1; i < n; ++i)
             for (int j = i; j > 0 && scores[j - 1] < scores[j]; --j) {
@@ -353,8 +381,8 @@ Result solveIdiotsDelight(const GameRules& g, const Table& root, const Budget& b
     // The position as it stands: the automatic play follows the first move
     // (cards dealt where it would take them wait for it).
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 400'000;
-    schedule.bestFirstTimeShare = 0.5;
+    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "rules/rules.h"
@@ -55,7 +57,7 @@ int stepsFromBase(uint8_t b, int base) {
 // dealt home in Canfield keeps at least that card home, on the first
 // foundation, where the game reads its base rank.
 Table smallPosition(int type, uint32_t deal, int inPlay, std::mt19937& rng,
-                    bool reserveUsedUp = false) {
+                    bool reserveUsedUp = false, uint32_t reserveTenths = 1) {
     const rules::GameRules& g = rules::rulesFor(type);
     const Table dealt = rules::deal(g, deal);
     const bool canfield = type == rules::CANFIELD;
@@ -107,7 +109,7 @@ Table smallPosition(int type, uint32_t deal, int inPlay, std::mt19937& rng,
             int reserve = -1;
             for (int r = 0; r < 7 && reserve < 0; ++r)
                 if (t.count(I_R0 + r) == 0) reserve = I_R0 + r;
-            if (where < 1 && reserve >= 0)
+            if (where < reserveTenths && reserve >= 0)
                 t.push(reserve, b);
             else
                 t.push(firstColumn + int(rng() % 9), b);
@@ -139,12 +141,12 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
         bool reserveUsedUp;
         uint64_t plainNodes;
     };
-    for (const Case c : {Case{rules::CANFIELD, 16, 60, false, 20'000},
-                         Case{rules::CANFIELD, 16, 60, true, 20'000},
-                         Case{rules::IDIOTS_DELIGHT, 30, 100, false, 3'000}}) {
+    for (const Case c :
+         {Case{rules::CANFIELD, 16, 60, false, 20'000}, Case{rules::CANFIELD, 16, 60, true, 20'000},
+          Case{rules::IDIOTS_DELIGHT, 30, 100, false, 3'000}}) {
         const rules::GameRules& g = rules::rulesFor(c.type);
-        ASSERT_EQ(g.solver.search,
-                  c.type == rules::CANFIELD ? rules::SEARCH_CANFIELD : rules::SEARCH_IDIOTS_DELIGHT);
+        ASSERT_EQ(g.solver.search, c.type == rules::CANFIELD ? rules::SEARCH_CANFIELD
+                                                             : rules::SEARCH_IDIOTS_DELIGHT);
         std::mt19937 rng(20261225 + c.type);
         solver::Budget budget;
         budget.nodes = 200'000;
@@ -166,6 +168,78 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
         // Both answers come up, or the comparison shows little.
         EXPECT_GT(won, 10) << c.type;
         EXPECT_GT(lost, 10) << c.type;
+    }
+}
+
+// The plain exhaustive search with some moves forbidden: keep(t, m,
+// clickedBefore) says whether move m may be made on t, clickedBefore telling
+// whether a stock click came since the last card move. UNKNOWN past the
+// node budget.
+template <class Keep>
+Answer restricted(const rules::GameRules& g, const Table& root, uint64_t budget, Keep keep) {
+    auto bytes = [](Table t, bool clicked) {
+        t.redealsDone = clicked ? 1 : 0;
+        return std::string(reinterpret_cast<const char*>(&t), sizeof(Table));
+    };
+    std::unordered_set<std::string> seen{bytes(root, false)};
+    std::vector<std::pair<Table, bool>> stack{{root, false}};
+    uint64_t expanded = 0;
+    while (!stack.empty()) {
+        const auto [t, clicked] = stack.back();
+        stack.pop_back();
+        if (++expanded > budget) return Answer::UNKNOWN;
+        for (const rules::Move& m : rules::legalMoves(g, t)) {
+            if (!keep(t, m, clicked)) continue;
+            Table next = t;
+            rules::play(g, next, m);
+            if (rules::isWon(g, next)) return Answer::WON;
+            const bool click = m.kind == rules::STOCK_TURN || m.kind == rules::REDEAL;
+            if (seen.insert(bytes(next, click || (clicked && m.kind != rules::TRANSFER))).second)
+                stack.push_back({next, click});
+        }
+    }
+    return Answer::LOST;
+}
+
+// Each pruning rule on the positions where it bears: small positions that
+// the plain search wins, but loses without the moves the rule keeps (a
+// rule applied too widely would lose them). RESERVE CARD WAITS (Idiot's
+// Delight): without any reserve card to a column. WASTE AS IT LIES
+// (Canfield, reserve used up): without a tableau move after a stock click.
+TEST(CanfieldIdiotsDelightSearch, EachRuleKeepsTheWinsThatNeedWhatItKeeps) {
+    struct Case {
+        int type;
+        int inPlay;
+        bool reserveUsedUp;
+        uint32_t reserveTenths;
+        const char* rule;
+    };
+    for (const Case c : {Case{rules::IDIOTS_DELIGHT, 22, false, 5, "RESERVE CARD WAITS"},
+                         Case{rules::CANFIELD, 14, true, 0, "WASTE AS IT LIES"}}) {
+        const rules::GameRules& g = rules::rulesFor(c.type);
+        auto keep = [&](const Table& t, const rules::Move& m, bool clicked) {
+            if (m.kind != rules::TRANSFER) return true;
+            if (c.type == rules::IDIOTS_DELIGHT)
+                return !(m.from >= I_R0 && m.to >= I_T0 && m.to < I_R0);
+            (void)t;
+            return !clicked || m.from >= C_RESERVE;
+        };
+        std::mt19937 rng(7 + c.type);
+        solver::Budget budget;
+        budget.nodes = 100'000;
+        int bearing = 0;
+        for (uint32_t deal = 1; deal <= 120 && bearing < 3; ++deal) {
+            const Table t =
+                smallPosition(c.type, deal, c.inPlay, rng, c.reserveUsedUp, c.reserveTenths);
+            if (exhaustive(g, t, 5'000) != Answer::WON) continue;
+            if (restricted(g, t, 5'000, keep) != Answer::LOST) continue;
+            ++bearing;
+            SCOPED_TRACE(std::string(c.rule) + " deal " + std::to_string(deal));
+            const solver::Result r = solver::solve(g, t, budget);
+            ASSERT_EQ(r.answer, Answer::WON);
+            expectWinningLine(g, t, r.moves);
+        }
+        EXPECT_GT(bearing, 0) << c.rule;
     }
 }
 
