@@ -283,6 +283,31 @@ public:
         return readWaste;
     }
 
+    // ONE WASTE FOR THE WHOLE ROUND: the wastes a pass from an empty waste
+    // lays out (and the empty waste) are all laid out again from each of
+    // them by clicks alone (on to the end, back, and round), so a position
+    // is the same whichever of them lies: it is kept with the empty one.
+    void roundWaste(Pos& p) const {
+        if (p.at == 0) return;
+        int a = 0;
+        for (;;) {
+            int k = 0, b = a;
+            while (b < l_.talonSize && k < l_.drawCount) {
+                if (live(p, b)) ++k;
+                ++b;
+            }
+            if (k == 0) return;
+            while (b > 0 && !live(p, b - 1))
+                --b;
+            if (b == p.at) {
+                p.at = 0;
+                return;
+            }
+            if (b > p.at) return;
+            a = b;
+        }
+    }
+
     bool apply(Pos& p, const Step& s) const {
         if (s.waste != AS_IS) p.at = s.waste;
         switch (s.kind) {
@@ -306,7 +331,9 @@ public:
             takeTalon(p, s.from);
             break;
         }
-        return settle(p);
+        const bool read = settle(p);
+        roundWaste(p);
+        return read;
     }
     void play(Pos& p, const Step& s) const { apply(p, s); }
 
@@ -473,9 +500,12 @@ public:
             line.push_back(m);
             return true;
         };
+        // A move with the waste as it lies: as it lies in the search, which
+        // the clicks lay out on the table (the same waste, or one of the
+        // same round).
         const int want = s.kind == WASTE_HOME || s.kind == WASTE_PILE ? s.from + 1
                          : s.waste != AS_IS                           ? s.waste
-                                                                      : -1;
+                                                                      : p.at;
         for (int clicks = 0; want >= 0 && tableEnd(t) != want; ++clicks) {
             if (clicks > 4 * MAX_TALON) return false;
             Move click;
@@ -551,6 +581,7 @@ Result solveCanfield(const GameRules& g, const Table& root, const Budget& budget
     Pos first;
     if (!layoutOf(g, l) || !pack(l, root, first)) return meter.general(g, root);
     const Model model(l, g);
+    model.roundWaste(first);
     exact::Schedule schedule;
     schedule.bestFirstNodes = 6'000'000;
     schedule.bestFirstTimeShare = 0;
