@@ -16,7 +16,11 @@ using rules::Table;
 
 constexpr int MAX_COLUMNS = 12;
 constexpr int MAX_RESERVES = 8;
-constexpr int CAP = 40; // cards a column may hold in the packed form
+// Cards a column may hold in the packed form. A column only grows by a run
+// down from its top card (at most twelve cards on any card, thirteen on an
+// empty column), so a column packed with n cards never holds more than
+// n + 12.
+constexpr int CAP = 24;
 constexpr uint8_t HOME = 255;
 constexpr uint8_t RESERVE = 100; // step sources from here on are reserve slots
 
@@ -114,7 +118,7 @@ bool pack(const Layout& l, const Table& t, Pos& p) {
     }
     for (int k = 0; k < l.columns; ++k) {
         const int q = l.column[k], n = t.count(q);
-        if (n > CAP) return false;
+        if (n + 12 > CAP) return false;
         for (int i = 0; i < n; ++i) {
             int c;
             if (!take(t.at(q, i), c)) return false;
@@ -296,15 +300,19 @@ public:
         std::memcpy(out + n, res, p.nres);
         n += p.nres;
         // The columns by their bottom cards, the empty ones first.
-        int order[MAX_COLUMNS];
+        // Each column's bottom card (0 for an empty one) above its index.
+        uint16_t order[MAX_COLUMNS];
         for (int k = 0; k < l_.columns; ++k)
-            order[k] = k;
-        auto bottom = [&](int k) { return p.len[k] ? p.card[k][0] + 1 : 0; };
-        for (int i = 1; i < l_.columns; ++i)
-            for (int j = i; j > 0 && bottom(order[j]) < bottom(order[j - 1]); --j)
-                std::swap(order[j], order[j - 1]);
+            order[k] = uint16_t((p.len[k] ? p.card[k][0] + 1 : 0) << 4 | k);
+        for (int i = 1; i < l_.columns; ++i) {
+            const uint16_t x = order[i];
+            int j = i;
+            for (; j > 0 && order[j - 1] > x; --j)
+                order[j] = order[j - 1];
+            order[j] = x;
+        }
         for (int i = 0; i < l_.columns; ++i) {
-            const int k = order[i];
+            const int k = order[i] & 15;
             out[n++] = p.len[k];
             std::memcpy(out + n, p.card[k], p.len[k]);
             n += p.len[k];
@@ -381,7 +389,7 @@ Result solveIdiotsDelight(const GameRules& g, const Table& root, const Budget& b
     // The position as it stands: the automatic play follows the first move
     // (cards dealt where it would take them wait for it).
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstNodes = 0;
     schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }
