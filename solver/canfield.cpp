@@ -391,6 +391,13 @@ public:
         int empty = -1;
         for (int k = 0; k < PILES && empty < 0; ++k)
             if (p.len[k] == 0) empty = k;
+        // A position the automatic play has not settled (a table as dealt
+        // or set up, never one a step leads to): a card move there also
+        // sets off the refills, so a lone card or a whole pile moved to an
+        // empty pile is a move of its own.
+        bool settled = empty < 0 || (p.rsv == 0 && wasteTop(p) < 0);
+        for (int k = 0; k < PILES; ++k)
+            settled = settled && !(p.len[k] && rankOf(p.card[k][p.len[k] - 1]) == l_.base);
         for (int k = 0; k < PILES; ++k) {
             if (p.len[k] == 0) continue;
             const int c = p.card[k][p.len[k] - 1];
@@ -398,8 +405,12 @@ public:
             for (int j = 0; j < PILES; ++j)
                 if (j != k && p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
                     pileMove({PILE_TOP, uint8_t(k), uint8_t(j), AS_IS}, p.len[k] == 1 ? 500 : 100);
+            if (!settled && p.len[k] == 1 && empty >= 0 && empty != k)
+                pileMove({PILE_TOP, uint8_t(k), uint8_t(empty), AS_IS}, 50);
             if (p.len[k] > 1) {
                 if (empty >= 0) pileMove({PILE_TOP, uint8_t(k), uint8_t(empty), AS_IS}, 50);
+                if (!settled && empty >= 0)
+                    pileMove({PILE_WHOLE, uint8_t(k), uint8_t(empty), AS_IS}, 40);
                 const int b = p.card[k][0];
                 for (int j = 0; j < PILES; ++j)
                     if (j != k && p.len[j] && fits(b, p.card[j][p.len[j] - 1]))

@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rules/rules.h"
@@ -132,6 +134,53 @@ bool replayLine(const Model& model, const rules::GameRules& g, const rules::Tabl
     return rules::isWon(g, t);
 }
 
+// Shortens a winning line where one step leads from a position of it to a
+// later one (the best-first stage's lines wander): the positions met along
+// the line by their packed bytes, and from each position the step that
+// reaches the latest of them.
+template <class Model>
+void shorten(const Model& model, std::vector<typename Model::Pos>& before,
+             std::vector<typename Model::Step>& steps) {
+    using Pos = typename Model::Pos;
+    using Step = typename Model::Step;
+    const size_t n = steps.size();
+    if (n < 2) return;
+    uint8_t buf[MAX_PACKED];
+    std::unordered_map<std::string, size_t> latest;
+    for (size_t i = 0; i < n; ++i)
+        latest[std::string(reinterpret_cast<const char*>(buf), model.pack(before[i], buf))] = i;
+    std::vector<Pos> shortBefore;
+    std::vector<Step> shortSteps;
+    std::vector<Step> options;
+    for (size_t i = 0; i < n;) {
+        size_t best = i + 1;
+        Step bestStep = steps[i];
+        options.clear();
+        model.steps(before[i], options);
+        for (const Step& s : options) {
+            Pos child = before[i];
+            model.play(child, s);
+            size_t j = 0;
+            if (model.won(child)) {
+                j = n;
+            } else {
+                const auto at = latest.find(
+                    std::string(reinterpret_cast<const char*>(buf), model.pack(child, buf)));
+                if (at != latest.end()) j = at->second;
+            }
+            if (j > best) {
+                best = j;
+                bestStep = s;
+            }
+        }
+        shortBefore.push_back(before[i]);
+        shortSteps.push_back(bestStep);
+        i = best;
+    }
+    before.swap(shortBefore);
+    steps.swap(shortSteps);
+}
+
 // Searches from first (the packed form of root) and answers into r.
 template <class Model>
 Result& run(const Model& model, const rules::GameRules& g, const rules::Table& root,
@@ -147,6 +196,7 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
     std::vector<Step> options;
     auto winBy = [&](std::vector<Pos>& before, std::vector<Step>& steps) -> Result& {
         std::vector<rules::Move> line;
+        shorten(model, before, steps);
         if (!replayLine(model, g, root, before, steps, line)) return meter.finish(Answer::UNKNOWN);
         r.moves = std::move(line);
         return meter.finish(Answer::WON);

@@ -208,6 +208,15 @@ public:
             if (p.len[k] == 0 && firstEmpty < 0) firstEmpty = k;
             if (p.len[k]) topOf[p.card[k][p.len[k] - 1]] = int8_t(k);
         }
+        // A position the safe play has not settled (a table as dealt or set
+        // up, never one a step leads to): every move there also sets off
+        // the safe play, so every legal move is tried, the rules below
+        // (which take the safe play as following every move) left aside.
+        bool settled = true;
+        for (int k = 0; k < l_.columns; ++k)
+            settled = settled && !(p.len[k] && safe(p, p.card[k][p.len[k] - 1]));
+        for (int i = 0; i < p.nres; ++i)
+            settled = settled && !safe(p, p.res[i]);
         const size_t start = out.size();
         int scores[2 * (MAX_COLUMNS + MAX_RESERVES) * 4];
         int n = 0;
@@ -224,7 +233,8 @@ public:
                     if (topOf[q] >= 0 && topOf[q] != from)
                         add(from, topOf[q], lone ? 600 : 300 - depth);
             }
-            if (firstEmpty >= 0 && !lone) add(from, firstEmpty, 100 + rankOf(c) - depth);
+            if (firstEmpty >= 0 && (!lone || !settled))
+                add(from, firstEmpty, 100 + rankOf(c) - depth);
         };
         for (int k = 0; k < l_.columns; ++k)
             if (p.len[k]) movesOf(p.card[k][p.len[k] - 1], k, p.len[k] == 1, p.len[k]);
@@ -252,7 +262,7 @@ public:
         };
         for (int i = 0; i < p.nres; ++i) {
             const int c = p.res[i];
-            if (takesAnOpenCard(c)) {
+            if (!settled || takesAnOpenCard(c)) {
                 movesOf(c, RESERVE + i, false, -200);
             } else if (goesHome(p, c)) {
                 add(RESERVE + i, HOME, 1000);
@@ -293,11 +303,15 @@ public:
         size_t n = 0;
         std::memcpy(out, p.home, 4);
         n = 4;
-        uint8_t res[MAX_RESERVES];
-        std::memcpy(res, p.res, p.nres);
-        std::sort(res, res + p.nres);
+        // The reserve cards in rising order (an insertion sort: a few cards).
         out[n++] = p.nres;
-        std::memcpy(out + n, res, p.nres);
+        for (int i = 0; i < p.nres && i < MAX_RESERVES; ++i) {
+            const uint8_t c = p.res[i];
+            size_t j = n + size_t(i);
+            for (; j > n && out[j - 1] > c; --j)
+                out[j] = out[j - 1];
+            out[j] = c;
+        }
         n += p.nres;
         // The columns by their bottom cards, the empty ones first.
         // Each column's bottom card (0 for an empty one) above its index.

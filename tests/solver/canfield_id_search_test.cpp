@@ -270,6 +270,37 @@ TEST(CanfieldIdiotsDelightSearch, WinsOfWholeDealsReplayAndLossesAreNotWonElsewh
     }
 }
 
+// Canfield as set up, not yet settled: three empty piles beside the
+// reserve's cards (the refills wait for a card move), and the queen of
+// spades the tableau's only card. Moving the queen alone to an empty pile
+// (which at rest would only relabel the piles) sets off the refills while
+// the queen stays out, and the win starts with it after five clicks; a
+// search that left that move out as a relabelling calls the deal lost.
+TEST(CanfieldIdiotsDelightSearch, AnUnsettledTableKeepsTheMovesThatSetOffTheRefills) {
+    const rules::GameRules& g = rules::rulesFor(rules::CANFIELD);
+    Table t = emptyTable(rules::CANFIELD);
+    t.baseRank = 1;
+    const int home[4] = {9, 2, 8, 11};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, C_T0 + 2, {up(SPADES, 12)});
+    for (uint8_t b : {up(HEARTS, 9), up(DIAMONDS, 3), up(HEARTS, 13), up(DIAMONDS, 5),
+                      up(DIAMONDS, 8), up(HEARTS, 11)})
+        t.push(C_RESERVE, rules::turnedDown(b));
+    for (uint8_t b :
+         {up(DIAMONDS, 4), up(CLUBS, 13), up(DIAMONDS, 13), up(DIAMONDS, 10), up(DIAMONDS, 11),
+          up(CLUBS, 11), up(DIAMONDS, 7), up(HEARTS, 12), up(DIAMONDS, 9), up(SPADES, 13),
+          up(DIAMONDS, 12), up(CLUBS, 10), up(HEARTS, 10), up(DIAMONDS, 6), up(CLUBS, 12)})
+        t.push(C_STOCK, rules::turnedDown(b));
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+    EXPECT_EQ(exhaustive(g, t, 100'000), Answer::WON);
+}
+
 // Idiot's Delight, ONE EMPTY COLUMN FOR ALL and A LONE CARD STAYS: the only
 // win moves a card from a column of two into an empty column (never a lone
 // card, which gives the same columns); a search that left out every move to
