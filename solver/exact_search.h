@@ -121,6 +121,9 @@ struct Schedule {
     // (0: no such stage), or spent this share of the time budget.
     uint64_t bestFirstNodes = 0;
     double bestFirstTimeShare = 0.5;
+    // What each step already taken costs in the best-first weighing: more
+    // for shorter lines, less for fewer positions.
+    int depthCost = 0;
 };
 
 template <class Model>
@@ -196,7 +199,12 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
     std::vector<Step> options;
     auto winBy = [&](std::vector<Pos>& before, std::vector<Step>& steps) -> Result& {
         std::vector<rules::Move> line;
-        shorten(model, before, steps);
+        // Each pass can open shortcuts the one before could not take.
+        for (int pass = 0; pass < 16; ++pass) {
+            const size_t length = steps.size();
+            shorten(model, before, steps);
+            if (steps.size() == length) break;
+        }
         if (!replayLine(model, g, root, before, steps, line)) return meter.finish(Answer::UNKNOWN);
         r.moves = std::move(line);
         return meter.finish(Answer::WON);
@@ -207,6 +215,7 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
     if (schedule.bestFirstNodes) {
         struct Node {
             uint32_t at, parent;
+            uint32_t depth;
             Step step;
         };
         Store store;
@@ -223,7 +232,7 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
         const double msShare = double(budget.milliseconds) * schedule.bestFirstTimeShare;
         uint32_t at = 0;
         store.insert(buf, model.pack(first, buf), at);
-        nodes.push_back({at, UINT32_MAX, Step{}});
+        nodes.push_back({at, UINT32_MAX, 0, Step{}});
         queue.push_back({model.value(first), 0});
         Pos p, child;
         bool gaveUp = false;
@@ -259,8 +268,10 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
                     return winBy(before, steps);
                 }
                 if (!store.insert(buf, model.pack(child, buf), at)) continue;
-                nodes.push_back({at, index, s});
-                queue.push_back({model.value(child), uint32_t(nodes.size() - 1)});
+                const uint32_t depth = nodes[index].depth + 1;
+                nodes.push_back({at, index, depth, s});
+                queue.push_back({model.value(child) - schedule.depthCost * int(depth),
+                                 uint32_t(nodes.size() - 1)});
                 std::push_heap(queue.begin(), queue.end(), worse);
             }
         }

@@ -403,8 +403,9 @@ Result solveIdiotsDelight(const GameRules& g, const Table& root, const Budget& b
     // The position as it stands: the automatic play follows the first move
     // (cards dealt where it would take them wait for it).
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 0;
+    schedule.bestFirstNodes = 6'000'000;
     schedule.bestFirstTimeShare = 0;
+    schedule.depthCost = 5;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }
 
