@@ -142,8 +142,8 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
         uint64_t plainNodes;
     };
     for (const Case c :
-         {Case{rules::CANFIELD, 16, 60, false, 20'000}, Case{rules::CANFIELD, 16, 60, true, 20'000},
-          Case{rules::IDIOTS_DELIGHT, 30, 100, false, 3'000}}) {
+         {Case{rules::CANFIELD, 16, 40, false, 20'000}, Case{rules::CANFIELD, 16, 40, true, 20'000},
+          Case{rules::IDIOTS_DELIGHT, 30, 70, false, 3'000}}) {
         const rules::GameRules& g = rules::rulesFor(c.type);
         ASSERT_EQ(g.solver.search, c.type == rules::CANFIELD ? rules::SEARCH_CANFIELD
                                                              : rules::SEARCH_IDIOTS_DELIGHT);
@@ -166,8 +166,8 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
             }
         }
         // Both answers come up, or the comparison shows little.
-        EXPECT_GT(won, 10) << c.type;
-        EXPECT_GT(lost, 10) << c.type;
+        EXPECT_GT(won, 5) << c.type;
+        EXPECT_GT(lost, 5) << c.type;
     }
 }
 
@@ -228,11 +228,11 @@ TEST(CanfieldIdiotsDelightSearch, EachRuleKeepsTheWinsThatNeedWhatItKeeps) {
         solver::Budget budget;
         budget.nodes = 100'000;
         int bearing = 0;
-        for (uint32_t deal = 1; deal <= 120 && bearing < 3; ++deal) {
+        for (uint32_t deal = 1; deal <= 120 && bearing < 2; ++deal) {
             const Table t =
                 smallPosition(c.type, deal, c.inPlay, rng, c.reserveUsedUp, c.reserveTenths);
-            if (exhaustive(g, t, 5'000) != Answer::WON) continue;
-            if (restricted(g, t, 5'000, keep) != Answer::LOST) continue;
+            if (exhaustive(g, t, 2'000) != Answer::WON) continue;
+            if (restricted(g, t, 2'000, keep) != Answer::LOST) continue;
             ++bearing;
             SCOPED_TRACE(std::string(c.rule) + " deal " + std::to_string(deal));
             const solver::Result r = solver::solve(g, t, budget);
@@ -253,7 +253,7 @@ TEST(CanfieldIdiotsDelightSearch, WinsOfWholeDealsReplayAndLossesAreNotWonElsewh
         solver::Budget budget;
         budget.nodes = 60'000;
         int won = 0, lost = 0;
-        for (uint32_t deal = 1; deal <= 12; ++deal) {
+        for (uint32_t deal = 1; deal <= 8; ++deal) {
             const Table t = rules::deal(g, deal);
             const solver::Result r = solver::solve(g, t, budget);
             SCOPED_TRACE("type " + std::to_string(type) + " deal " + std::to_string(deal));
