@@ -284,6 +284,7 @@ GameRules idiotsDelight() {
     d.interchangeable(0, 4);
     d.interchangeable(4, 9);
     d.interchangeable(13, 7);
+    d.g.solver.search = SEARCH_IDIOTS_DELIGHT;
     return d.g;
 }
 
@@ -430,6 +431,7 @@ GameRules canfield() {
     d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 4);
     d.interchangeable(4, 4);
+    d.g.solver.search = SEARCH_CANFIELD;
     return d.g;
 }
 

@@ -8,7 +8,9 @@
 #include <unordered_map>
 
 #include "solver/cruel.h"
+#include "solver/canfield.h"
 #include "solver/freecell.h"
+#include "solver/idiots_delight.h"
 #include "solver/key_set.h"
 #include "solver/klondike.h"
 #include "solver/reserve_games.h"
@@ -722,6 +724,10 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         return solveScarab(g, root, budget);
     case rules::SEARCH_CRUEL:
         return solveCruel(g, root, budget);
+    case rules::SEARCH_CANFIELD:
+        return solveCanfield(g, root, budget);
+    case rules::SEARCH_IDIOTS_DELIGHT:
+        return solveIdiotsDelight(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:

@@ -11,7 +11,8 @@
 // declaration names a search of its own (rules::SolverPolicy::search) is
 // searched by that one: Freecell (solver/freecell.h), Spider
 // (solver/spider.h), Strategy (solver/strategy.h), Klondike and Yukon
-// (solver/klondike.h); where they need the
+// (solver/klondike.h), Canfield (solver/canfield.h), Idiot's Delight
+// (solver/idiots_delight.h); where they need the
 // complete search they call this one on a copy of the declaration that
 // names the general search. Games whose declaration gives a first stage
 // (solver/weigh.h) look best first before the depth-first search, for wins
