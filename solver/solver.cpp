@@ -7,8 +7,8 @@
 #include <queue>
 #include <unordered_map>
 
-#include "solver/cruel.h"
 #include "solver/canfield.h"
+#include "solver/cruel.h"
 #include "solver/freecell.h"
 #include "solver/idiots_delight.h"
 #include "solver/key_set.h"
