@@ -31,6 +31,10 @@ struct AcesUpModel {
         uint8_t card[PILES][MAX_CARDS];
         uint8_t stock; // cards the stock still deals
         uint8_t discarded;
+        // The cards not yet discarded (on the piles or in the stock), a bit
+        // per strength (2 to 14, aces high) for each suit. It follows from
+        // the rest, so it is no part of the stored position.
+        uint16_t present[4];
     };
     // A pile's top card to the discard pile (to < 0) or to an empty pile, or
     // (from < 0) a row dealt.
@@ -42,6 +46,12 @@ struct AcesUpModel {
     uint8_t stockCard[64] = {};
     int discard = 0, stockPile = 0, wonCount = 48;
     bool symmetricWhenDealt = false;
+    // The wider game: a card that may be discarded may also be moved into
+    // an empty pile, which the rules do not allow (a pressed card that may
+    // be discarded goes to the discard pile). Every line of the rules is a
+    // line of the wider game, so a position lost there is lost in the rules;
+    // its lines that never use the extra move are lines of the rules.
+    bool relaxed = false;
     // Once the stock is empty, a card that can be discarded is discarded at
     // once, as the only step. Nothing covers a top card any more, so a card
     // that can go stays able to go (the higher card of its suit leaves
@@ -54,14 +64,76 @@ struct AcesUpModel {
     // shorter line: by induction on the length of the winning line, the
     // position without the card has a winning line one move shorter). Only
     // with the whole deck on the table, where a win leaves nothing that can
-    // be discarded.
+    // be discarded. In the wider game (see relaxed) as well: with no row to
+    // come, a card showing stops showing only when it is discarded, which
+    // takes a higher card of its suit showing, so the highest card showing
+    // of each suit never falls; whenever a line keeping the card c uses it
+    // to let a lower card go, a higher card than c shows, and it shows
+    // without c too. Following that line without c is then legal move for
+    // move (the wider game has no rule on which cards may go to an empty
+    // pile), and it has discarded one card more.
     bool safeDiscards = false;
     // The whole deck is in play and the win leaves only the aces.
     bool wholeDeck = false;
     ByteSet seen;
 
     bool won(const State& s) const { return s.discarded >= wonCount; }
-    bool dead(const State& s) const { return wholeDeck && acesCannotAllReachEmptyPiles(s); }
+    bool dead(const State& s) const {
+        return (wholeDeck && acesCannotAllReachEmptyPiles(s)) || lostWithoutALowestCard(s);
+    }
+
+    // A position is lost when the same position with the lowest card left
+    // of a suit already discarded has been proved lost: by the proof at
+    // lowestFirst, which holds wherever the card lies on the piles (in the
+    // rules, when it lies at the bottom of its pile or on a card that
+    // witnesses nothing), that position is at least as good. Every position
+    // the search has met and left is lost (it stops at the first win), and
+    // one with a card more discarded than this one is none of those still
+    // being searched above it (along a line the discards only grow).
+    bool lostWithoutALowestCard(const State& s) const {
+        // The position's key, laid out as remember() packs it while the
+        // stock deals (the piles in order), from which each candidate's key
+        // is that less one card byte.
+        uint8_t key[1 + PILES * (MAX_CARDS + 1)], less[sizeof key];
+        size_t n = 0, at[PILES];
+        if (s.stock) {
+            key[n++] = s.stock;
+            for (int p = 0; p < PILES; ++p) {
+                at[p] = n;
+                key[n++] = s.count[p];
+                std::memcpy(key + n, s.card[p], s.count[p]);
+                n += s.count[p];
+            }
+        }
+        for (int suit = 0; suit < 4; ++suit) {
+            const uint16_t left = s.present[suit] & uint16_t(~(1u << 14));
+            if (left == 0) continue;
+            int low = 0;
+            while (!(left >> low & 1))
+                ++low;
+            const uint8_t c = rules::cardByte(suit, low, false);
+            for (int p = 0; p < PILES; ++p)
+                for (int i = 0; i < s.count[p]; ++i) {
+                    if (s.card[p][i] != c) continue;
+                    if (!relaxed && i > 0 && !witnessesNothing(s, s.card[p][i - 1])) return false;
+                    if (s.stock) {
+                        const size_t cut = at[p] + 1 + size_t(i);
+                        std::memcpy(less, key, cut);
+                        std::memcpy(less + cut, key + cut + 1, n - cut - 1);
+                        --less[at[p]];
+                        if (seen.contains(less, n - 1)) return true;
+                    } else {
+                        State t = s;
+                        std::memmove(&t.card[p][i], &t.card[p][i + 1], size_t(t.count[p] - i - 1));
+                        t.card[p][--t.count[p]] = 0;
+                        if (met(t)) return true;
+                    }
+                    goto nextSuit;
+                }
+        nextSuit:;
+        }
+        return false;
+    }
 
     // Dead end: the aces cannot all be brought out of the piles they block.
     //
@@ -111,6 +183,49 @@ struct AcesUpModel {
         return false;
     }
 
+    // A card witnesses nothing when no card of its suit below it is left
+    // (on the piles or in the stock): it can never be the higher card that
+    // lets another go. Cards only ever leave, so that stays true.
+    static bool witnessesNothing(const State& s, uint8_t c) {
+        return (s.present[rules::suitOf(c)] & ((1u << strength(c)) - 1)) == 0;
+    }
+
+    // The lowest card first: while the stock deals, a card that may be
+    // discarded and witnesses nothing is discarded at once, as the only
+    // step, when
+    //   - the search is the wider one (see relaxed), or
+    //   - the card lies alone in its pile, or the card beneath it
+    //     witnesses nothing either.
+    // Proof. Let T be the position and S the one with that card c discarded:
+    // S's piles are T's with c left out. Any line from T is followed from S
+    // move for move, leaving out the moves of c, and the two keep differing
+    // only by c (wherever c lies in T, S holds the same piles without it):
+    //   - A discard in T of a card x other than c is let go by a higher card
+    //     w showing in T; w is not c (c witnesses nothing), and a card that
+    //     shows in T and is not c shows in S too, the same for x. Legal.
+    //   - A card x other than c put into an empty pile in T: the pile is
+    //     empty in S as well, and x shows in S. In the wider game that is
+    //     legal whatever x is. In the rules x must not be one that may be
+    //     discarded: the cards showing in S are those showing in T, less c,
+    //     plus, while c lies on top of its pile in T, the card b beneath it.
+    //     Neither c nor b witnesses anything, so x may be discarded in S
+    //     exactly when in T. Legal.
+    //   - A row dealt: the same cards onto the same piles.
+    //   - c discarded or moved in T: nothing in S (a pile holding only c in
+    //     T is empty in S, one more empty pile that S need not use).
+    // S has discarded one card more until T discards c, so S wins no later
+    // than T: a position won from T is won from S.
+    // (In the rules, dropping the condition on the card beneath breaks the
+    // proof: with c gone, b may let another card x go, which the rules
+    // then send nowhere but to the discard pile, where a winning line from
+    // T would have moved x into an empty pile.)
+    bool lowestFirst(const State& s, int p) const {
+        if (s.stock == 0 || s.count[p] == 0) return false;
+        const uint8_t c = s.card[p][s.count[p] - 1];
+        if (!witnessesNothing(s, c) || !discardable(s, p)) return false;
+        return relaxed || s.count[p] == 1 || witnessesNothing(s, s.card[p][s.count[p] - 2]);
+    }
+
     // The rules' discard: a card other than an ace goes while another pile
     // shows a higher card of its suit (aces high).
     static bool discardable(const State& s, int p) {
@@ -138,6 +253,11 @@ struct AcesUpModel {
                 break;
             }
         for (int p = 0; p < PILES; ++p)
+            if (lowestFirst(s, p)) {
+                out.push_back({int8_t(p), -1});
+                return;
+            }
+        for (int p = 0; p < PILES; ++p)
             if (s.count[p] && discardable(s, p)) {
                 out.push_back({int8_t(p), -1});
                 if (safeDiscards && s.stock == 0) return;
@@ -157,6 +277,11 @@ struct AcesUpModel {
         if (s.stock) out.push_back({-1, -1});
         // Best first among them, by how promising the position each leads to
         // looks; of equal ones, in the order above.
+        order(s, out, first);
+        if (relaxed && empty >= 0) widerSteps(s, out);
+    }
+
+    void order(const State& s, std::vector<Step>& out, size_t first) const {
         const size_t n = out.size() - first;
         if (n < 2) return;
         int value[4 * PILES + 1];
@@ -175,6 +300,20 @@ struct AcesUpModel {
                 std::swap(value[k], value[k - 1]);
                 std::swap(out[first + k], out[first + k - 1]);
             }
+    }
+
+    // The wider game's own steps, tried after all others so that a line it
+    // finds is most often one of the rules: a card that may be discarded
+    // into an empty pile (once the stock is empty such a card is discarded
+    // at once, which the proof at safeDiscards shows is never worse in the
+    // wider game either, so these come only while the stock deals).
+    void widerSteps(const State& s, std::vector<Step>& out) const {
+        if (s.stock == 0 && safeDiscards) return;
+        for (int p = 0; p < PILES; ++p) {
+            if (s.count[p] == 0 || !discardable(s, p)) continue;
+            for (int q = 0; q < PILES; ++q)
+                if (s.count[q] == 0) out.push_back({int8_t(p), int8_t(q)});
+        }
     }
 
     // A position's worth, as the general search weighs: 100 a card
@@ -218,6 +357,11 @@ struct AcesUpModel {
     // first such pile as steps() gives it); while it deals, the deal, when
     // no card can be discarded and no pile is empty to move a card into.
     bool forced(const State& s, Step& step) const {
+        for (int p = 0; p < PILES; ++p)
+            if (lowestFirst(s, p)) {
+                step = {int8_t(p), -1};
+                return true;
+            }
         if (s.stock == 0) {
             if (!safeDiscards) return false;
             for (int p = 0; p < PILES; ++p)
@@ -239,18 +383,24 @@ struct AcesUpModel {
             return;
         }
         const uint8_t c = s.card[step.from][--s.count[step.from]];
-        if (step.to < 0)
+        if (step.to < 0) {
             ++s.discarded;
-        else
+            s.present[rules::suitOf(c)] &= uint16_t(~(1u << strength(c)));
+        } else
             s.card[step.to][s.count[step.to]++] = c;
     }
 
+    size_t pack(const State& s, uint8_t* key) const {
+        key[0] = s.stock;
+        return 1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
+    }
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
-        key[0] = s.stock;
-        const size_t n =
-            1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
-        return seen.insert(key, n);
+        return seen.insert(key, pack(s, key));
+    }
+    bool met(const State& s) const {
+        uint8_t key[1 + PILES * (MAX_CARDS + 1)];
+        return seen.contains(key, pack(s, key));
     }
     size_t bytes() const { return seen.bytes(); }
     bool full() const { return seen.full(); }
@@ -320,6 +470,12 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         }
     }
     root.discarded = uint8_t(t.count(m.discard));
+    auto keep = [&](uint8_t c) { root.present[rules::suitOf(c)] |= uint16_t(1u << strength(c)); };
+    for (int i = 0; i < root.stock; ++i)
+        keep(m.stockCard[i]);
+    for (int k = 0; k < PILES; ++k)
+        for (int i = 0; i < root.count[k]; ++i)
+            keep(root.card[k][i]);
     int cards = root.discarded + root.stock;
     for (int k = 0; k < PILES; ++k)
         cards += root.count[k];
@@ -330,7 +486,22 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         if (grp.first == m.pile[0] && grp.count == PILES && grp.whileEmpty == m.stockPile)
             m.symmetricWhenDealt = true;
     }
-    depthFirst(m, root, g, t, budget, r);
+    // First the wider game with the lowest cards discarded at once in it:
+    // its losses are losses in the rules, and its wins are nearly always
+    // lines of the rules too. Only when the line it finds needs its own
+    // move does the search of the rules themselves follow, with what is
+    // left of the budget.
+    {
+        AcesUpModel wide = m;
+        wide.relaxed = true;
+        if (depthFirst(wide, root, g, t, budget, r)) return true;
+    }
+    const double spent = r.milliseconds;
+    Budget rest = budget;
+    if (budget.milliseconds > 0)
+        rest.milliseconds = std::max<int64_t>(1, budget.milliseconds - int64_t(spent));
+    depthFirst(m, root, g, t, rest, r);
+    r.milliseconds += spent;
     return true;
 }
 

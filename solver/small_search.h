@@ -138,6 +138,16 @@ public:
                 return false;
         }
     }
+    bool contains(const uint8_t* key, size_t n) const {
+        const uint32_t h = hashOf(key, n);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.at == 0) return false;
+            if (s.hash == h && arena_[s.at] == n && std::memcmp(&arena_[s.at + 1], key, n) == 0)
+                return true;
+        }
+    }
     size_t bytes() const { return slots_.capacity() * sizeof(Slot) + arena_.capacity(); }
     // The arena's offsets are 32 bits: past them the set takes no more.
     bool full() const { return arena_.size() > (size_t(1) << 31); }
@@ -187,9 +197,12 @@ private:
 //   void append(const State&, const Step&, std::vector<rules::Move>&) const;
 //                                           // the step as the rules' moves
 // Every position is expanded at most once; a position is counted as a node
-// when it is expanded.
+// when it is expanded. Returns false when the search found a line that the
+// rules refused (a fault of the model, or a model that searches a wider game
+// than the rules allow on purpose): the answer is then UNKNOWN, as when the
+// budget runs out, but what is left of the budget may go to another search.
 template <class Model>
-void depthFirst(Model& model, const typename Model::State& root, const rules::GameRules& g,
+bool depthFirst(Model& model, const typename Model::State& root, const rules::GameRules& g,
                 const rules::Table& table, const Budget& budget, Result& r) {
     using Clock = std::chrono::steady_clock;
     using State = typename Model::State;
@@ -198,6 +211,7 @@ void depthFirst(Model& model, const typename Model::State& root, const rules::Ga
     auto finish = [&](Answer a) {
         r.answer = a;
         r.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return true;
     };
     if (model.won(root)) return finish(Answer::WON);
 
@@ -251,13 +265,15 @@ void depthFirst(Model& model, const typename Model::State& root, const rules::Ga
             for (const rules::Move& m : r.moves) {
                 if (!rules::isLegal(g, t, m)) {
                     r.moves.clear();
-                    return finish(Answer::UNKNOWN);
+                    finish(Answer::UNKNOWN);
+                    return false;
                 }
                 rules::play(g, t, m);
             }
             if (!rules::isWon(g, t)) {
                 r.moves.clear();
-                return finish(Answer::UNKNOWN);
+                finish(Answer::UNKNOWN);
+                return false;
             }
             return finish(Answer::WON);
         }

@@ -304,6 +304,37 @@ TEST(SmallGamesSoundness, AcesUpAcesBroughtOutOfTheirPilesNeedEmptyPiles) {
     }
 }
 
+// Aces Up while the stock deals: a card that may be discarded must not
+// always go at once. Here the 4 of diamonds (on the last pile) may go, let
+// go by the ace of diamonds; it is the lowest diamond on the piles, but the
+// 3 still lies in the stock, and the only wins keep the 4 to let the 3 go
+// later. Discarded at once, the position is lost. The lowest card first,
+// done by the search, must count the stock's cards as well.
+TEST(SmallGamesSoundness, AcesUpADiscardThatMustWaitForALowerCardStillInTheStock) {
+    const rules::GameRules& g = rules::rulesFor(rules::ACES_UP);
+    // The stock deals its last card first, onto the first pile.
+    const std::initializer_list<uint8_t> stock = {up(HEARTS, 3), up(HEARTS, 2),  up(DIAMONDS, 5),
+                                                  up(CLUBS, 5),  up(SPADES, 3),  up(HEARTS, 1),
+                                                  up(SPADES, 5), up(DIAMONDS, 3)};
+    const Table keep = acesUpTable({{},
+                                    {up(DIAMONDS, 1)},
+                                    {up(SPADES, 4), up(SPADES, 1)},
+                                    {up(CLUBS, 1), up(HEARTS, 5), up(DIAMONDS, 4)}},
+                                   stock);
+    Table gone = keep;
+    const std::vector<Move> moves = rules::legalMoves(g, gone);
+    const auto discard = std::find_if(moves.begin(), moves.end(),
+                                      [](const Move& m) { return m.from == 3 && m.to == 4; });
+    ASSERT_NE(discard, moves.end());
+    rules::play(g, gone, *discard);
+    ASSERT_EQ(exhaustive(g, keep, 200'000), Answer::WON);
+    ASSERT_EQ(exhaustive(g, gone, 200'000), Answer::LOST);
+    const solver::Result r = solver::solve(g, keep, nodes(100'000));
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, keep, r.moves, "keep the 4");
+    EXPECT_EQ(solver::solve(g, gone, nodes(100'000)).answer, Answer::LOST);
+}
+
 // ------------------------------------------------------------ lines, proofs
 
 // From the deal: every won line replays through the drawn game's pointer to
