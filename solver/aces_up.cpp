@@ -78,8 +78,19 @@ struct AcesUpModel {
     ByteSet seen;
 
     bool won(const State& s) const { return s.discarded >= wonCount; }
+    // The last row leaves no move: set when the whole deck is in play, the
+    // stock deals whole rows, and the last row's four cards are of four
+    // suits, not all aces. Right after that row is dealt no pile is empty,
+    // the four cards showing are the row's, and none may be discarded (no
+    // other card of its suit shows): no move is left, in the rules or in
+    // the wider game, and a card other than an ace lies on the table. Until
+    // then that card is in the stock. So no line from any position still
+    // to deal that row wins.
+    bool lastRowStuck = false;
+
     bool dead(const State& s) const {
-        return (wholeDeck && acesCannotAllReachEmptyPiles(s)) || lostWithoutALowestCard(s);
+        return (lastRowStuck && s.stock >= PILES) ||
+               (wholeDeck && acesCannotAllReachEmptyPiles(s)) || lostWithoutALowestCard(s);
     }
 
     // A position is lost when the same position with the lowest card left
@@ -481,6 +492,16 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         cards += root.count[k];
     m.wholeDeck = cards == 52 && m.wonCount == 48;
     m.safeDiscards = m.wholeDeck;
+    if (m.wholeDeck && root.stock >= PILES && root.stock % PILES == 0) {
+        // The last row: the stock's first four cards (it deals from its end).
+        unsigned suits = 0;
+        bool aces = true;
+        for (int i = 0; i < PILES; ++i) {
+            suits |= 1u << rules::suitOf(m.stockCard[i]);
+            aces = aces && rules::rankOf(m.stockCard[i]) == 1;
+        }
+        m.lastRowStuck = suits == 15 && !aces;
+    }
     for (int k = 0; k < g.solver.groupCount; ++k) {
         const rules::PileGroup& grp = g.solver.interchangeable[k];
         if (grp.first == m.pile[0] && grp.count == PILES && grp.whileEmpty == m.stockPile)

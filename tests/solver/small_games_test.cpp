@@ -335,6 +335,39 @@ TEST(SmallGamesSoundness, AcesUpADiscardThatMustWaitForALowerCardStillInTheStock
     EXPECT_EQ(solver::solve(g, gone, nodes(100'000)).answer, Answer::LOST);
 }
 
+// Aces Up's last row: once it is dealt no pile is empty and its four cards
+// show; when they are of four suits none may go and nothing moves any more.
+// The same table with a last row that lets its cards go one by one is won,
+// and a last row of the four aces, with nothing else left, is no dead end.
+TEST(SmallGamesSoundness, AcesUpALastRowOfFourSuitsLeavesNoMove) {
+    const rules::GameRules& g = rules::rulesFor(rules::ACES_UP);
+    const std::initializer_list<std::initializer_list<uint8_t>> aces = {
+        {up(CLUBS, 1)}, {up(DIAMONDS, 1)}, {up(HEARTS, 1)}, {up(SPADES, 1)}};
+    struct Case {
+        const char* name;
+        Table table;
+        Answer answer;
+    };
+    // The stock deals its last card first, onto the first pile.
+    const Case cases[] = {
+        {"four clubs: each goes, the 8 last once the ace of clubs shows",
+         acesUpTable(aces, {up(CLUBS, 8), up(CLUBS, 7), up(CLUBS, 6), up(CLUBS, 5)}), Answer::WON},
+        {"four suits: nothing goes",
+         acesUpTable(aces, {up(SPADES, 8), up(HEARTS, 7), up(DIAMONDS, 6), up(CLUBS, 5)}),
+         Answer::LOST},
+        {"the four aces, nothing else left",
+         acesUpTable({{}, {}, {}, {}},
+                     {up(SPADES, 1), up(HEARTS, 1), up(DIAMONDS, 1), up(CLUBS, 1)}),
+         Answer::WON},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer) << c.name;
+        const solver::Result r = solver::solve(g, c.table, nodes(100'000));
+        EXPECT_EQ(r.answer, c.answer) << c.name;
+        if (r.answer == Answer::WON) expectWinningLine(g, c.table, r.moves, c.name);
+    }
+}
+
 // ------------------------------------------------------------ lines, proofs
 
 // From the deal: every won line replays through the drawn game's pointer to
