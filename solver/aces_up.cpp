@@ -78,18 +78,63 @@ struct AcesUpModel {
     ByteSet seen;
 
     bool won(const State& s) const { return s.discarded >= wonCount; }
-    // The last row leaves no move: set when the whole deck is in play, the
-    // stock deals whole rows, and the last row's four cards are of four
-    // suits, not all aces. Right after that row is dealt no pile is empty,
-    // the four cards showing are the row's, and none may be discarded (no
-    // other card of its suit shows): no move is left, in the rules or in
-    // the wider game, and a card other than an ace lies on the table. Until
-    // then that card is in the stock. So no line from any position still
-    // to deal that row wins.
-    bool lastRowStuck = false;
+    // The last rows leave no move: a dead end found once, from the stock
+    // alone, with the whole deck in play and the stock dealing whole rows.
+    // Right after a row is dealt no pile is empty and the four cards
+    // showing are the row's; when they are of four suits none may be
+    // discarded and the only move is the next row. Take the last row and
+    // the rows of four suits just before it, from row F on. Once row F is
+    // dealt, the rows up to the last follow with no move between them, and
+    // then the stock is empty: every pile holds what it held below row F
+    // and, above that, its cards of rows F to the last, known now. With no
+    // pile empty the only moves are discards, and as long as a pile keeps
+    // one of its known cards the cards showing are known ones. A card that
+    // may be discarded stays so while it shows (no row is left to cover the
+    // higher card that lets it go, and that card leaves only for a higher
+    // one still), so discarding every card that may go, in any order, comes
+    // to the same end. When that end leaves a known card on every pile and
+    // one of them is not an ace, nothing moves any more, in the rules or in
+    // the wider game (no pile is empty), and the game is lost. So is every
+    // position that has not yet dealt row F: it holds deadFrom cards or more
+    // in its stock (0: no such dead end).
+    int deadFrom = 0;
+
+    void findDeadLastRows(const State& root) {
+        if (!wholeDeck || root.stock < PILES || root.stock % PILES) return;
+        const int rows = root.stock / PILES;
+        // The card the row r (0 the next to come) deals onto pile p.
+        auto dealt = [&](int r, int p) { return stockCard[root.stock - 1 - PILES * r - p]; };
+        auto fourSuits = [&](int r) {
+            unsigned suits = 0;
+            for (int p = 0; p < PILES; ++p)
+                suits |= 1u << rules::suitOf(dealt(r, p));
+            return suits == 15;
+        };
+        int first = rows - 1;
+        while (first > 0 && fourSuits(first - 1))
+            --first;
+        State end{};
+        for (int p = 0; p < PILES; ++p)
+            for (int r = first; r < rows; ++r)
+                end.card[p][end.count[p]++] = dealt(r, p);
+        for (bool more = true; more;) {
+            more = false;
+            for (int p = 0; p < PILES; ++p)
+                if (end.count[p] && discardable(end, p)) {
+                    if (--end.count[p] == 0) return; // it comes to cards not known
+                    more = true;
+                }
+        }
+        for (int p = 0; p < PILES; ++p)
+            for (int i = 0; i < end.count[p]; ++i)
+                if (rules::rankOf(end.card[p][i]) != 1) {
+                    deadFrom = PILES * (rows - first);
+                    return;
+                }
+    }
 
     bool dead(const State& s) const {
-        return (lastRowStuck && s.stock >= PILES) ||
+        return (deadFrom && s.stock >= deadFrom) ||
                (wholeDeck && acesCannotAllReachEmptyPiles(s)) || lostWithoutALowestCard(s);
     }
 
@@ -492,16 +537,7 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         cards += root.count[k];
     m.wholeDeck = cards == 52 && m.wonCount == 48;
     m.safeDiscards = m.wholeDeck;
-    if (m.wholeDeck && root.stock >= PILES && root.stock % PILES == 0) {
-        // The last row: the stock's first four cards (it deals from its end).
-        unsigned suits = 0;
-        bool aces = true;
-        for (int i = 0; i < PILES; ++i) {
-            suits |= 1u << rules::suitOf(m.stockCard[i]);
-            aces = aces && rules::rankOf(m.stockCard[i]) == 1;
-        }
-        m.lastRowStuck = suits == 15 && !aces;
-    }
+    m.findDeadLastRows(root);
     for (int k = 0; k < g.solver.groupCount; ++k) {
         const rules::PileGroup& grp = g.solver.interchangeable[k];
         if (grp.first == m.pile[0] && grp.count == PILES && grp.whileEmpty == m.stockPile)

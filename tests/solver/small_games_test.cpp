@@ -335,8 +335,9 @@ TEST(SmallGamesSoundness, AcesUpADiscardThatMustWaitForALowerCardStillInTheStock
     EXPECT_EQ(solver::solve(g, gone, nodes(100'000)).answer, Answer::LOST);
 }
 
-// Aces Up's last row: once it is dealt no pile is empty and its four cards
-// show; when they are of four suits none may go and nothing moves any more.
+// Aces Up's last rows: once a row is dealt no pile is empty and its four
+// cards show; when they are of four suits none may go, and after the last
+// row nothing moves any more.
 // The same table with a last row that lets its cards go one by one is won,
 // and a last row of the four aces, with nothing else left, is no dead end.
 TEST(SmallGamesSoundness, AcesUpALastRowOfFourSuitsLeavesNoMove) {
@@ -354,6 +355,13 @@ TEST(SmallGamesSoundness, AcesUpALastRowOfFourSuitsLeavesNoMove) {
          acesUpTable(aces, {up(CLUBS, 8), up(CLUBS, 7), up(CLUBS, 6), up(CLUBS, 5)}), Answer::WON},
         {"four suits: nothing goes",
          acesUpTable(aces, {up(SPADES, 8), up(HEARTS, 7), up(DIAMONDS, 6), up(CLUBS, 5)}),
+         Answer::LOST},
+        // A row of four suits before the last: nothing moves between the
+        // two; then the 6 of diamonds goes and four suits show again, each
+        // pile still holding a card of the two rows.
+        {"a row of four suits, then a last row that stops after one card",
+         acesUpTable(aces, {up(SPADES, 9), up(HEARTS, 8), up(DIAMONDS, 7), up(DIAMONDS, 6),
+                            up(SPADES, 5), up(HEARTS, 4), up(DIAMONDS, 3), up(CLUBS, 2)}),
          Answer::LOST},
         {"the four aces, nothing else left",
          acesUpTable({{}, {}, {}, {}},
