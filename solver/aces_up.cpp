@@ -134,61 +134,7 @@ struct AcesUpModel {
     }
 
     bool dead(const State& s) const {
-        return (deadFrom && s.stock >= deadFrom) ||
-               (wholeDeck && acesCannotAllReachEmptyPiles(s)) || lostWithoutALowestCard(s);
-    }
-
-    // A position is lost when the same position with the lowest card left
-    // of a suit already discarded has been proved lost: by the proof at
-    // lowestFirst, which holds wherever the card lies on the piles (in the
-    // rules, when it lies at the bottom of its pile or on a card that
-    // witnesses nothing), that position is at least as good. Every position
-    // the search has met and left is lost (it stops at the first win), and
-    // one with a card more discarded than this one is none of those still
-    // being searched above it (along a line the discards only grow).
-    bool lostWithoutALowestCard(const State& s) const {
-        // The position's key, laid out as remember() packs it while the
-        // stock deals (the piles in order), from which each candidate's key
-        // is that less one card byte.
-        uint8_t key[1 + PILES * (MAX_CARDS + 1)], less[sizeof key];
-        size_t n = 0, at[PILES];
-        if (s.stock) {
-            key[n++] = s.stock;
-            for (int p = 0; p < PILES; ++p) {
-                at[p] = n;
-                key[n++] = s.count[p];
-                std::memcpy(key + n, s.card[p], s.count[p]);
-                n += s.count[p];
-            }
-        }
-        for (int suit = 0; suit < 4; ++suit) {
-            const uint16_t left = s.present[suit] & uint16_t(~(1u << 14));
-            if (left == 0) continue;
-            int low = 0;
-            while (!(left >> low & 1))
-                ++low;
-            const uint8_t c = rules::cardByte(suit, low, false);
-            for (int p = 0; p < PILES; ++p)
-                for (int i = 0; i < s.count[p]; ++i) {
-                    if (s.card[p][i] != c) continue;
-                    if (!relaxed && i > 0 && !witnessesNothing(s, s.card[p][i - 1])) return false;
-                    if (s.stock) {
-                        const size_t cut = at[p] + 1 + size_t(i);
-                        std::memcpy(less, key, cut);
-                        std::memcpy(less + cut, key + cut + 1, n - cut - 1);
-                        --less[at[p]];
-                        if (seen.contains(less, n - 1)) return true;
-                    } else {
-                        State t = s;
-                        std::memmove(&t.card[p][i], &t.card[p][i + 1], size_t(t.count[p] - i - 1));
-                        t.card[p][--t.count[p]] = 0;
-                        if (met(t)) return true;
-                    }
-                    goto nextSuit;
-                }
-        nextSuit:;
-        }
-        return false;
+        return (deadFrom && s.stock >= deadFrom) || (wholeDeck && acesCannotAllReachEmptyPiles(s));
     }
 
     // Dead end: the aces cannot all be brought out of the piles they block.
@@ -446,17 +392,12 @@ struct AcesUpModel {
             s.card[step.to][s.count[step.to]++] = c;
     }
 
-    size_t pack(const State& s, uint8_t* key) const {
-        key[0] = s.stock;
-        return 1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
-    }
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
-        return seen.insert(key, pack(s, key));
-    }
-    bool met(const State& s) const {
-        uint8_t key[1 + PILES * (MAX_CARDS + 1)];
-        return seen.contains(key, pack(s, key));
+        key[0] = s.stock;
+        const size_t n =
+            1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
+        return seen.insert(key, n);
     }
     size_t bytes() const { return seen.bytes(); }
     bool full() const { return seen.full(); }

@@ -138,16 +138,6 @@ public:
                 return false;
         }
     }
-    bool contains(const uint8_t* key, size_t n) const {
-        const uint32_t h = hashOf(key, n);
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.at == 0) return false;
-            if (s.hash == h && arena_[s.at] == n && std::memcmp(&arena_[s.at + 1], key, n) == 0)
-                return true;
-        }
-    }
     size_t bytes() const { return slots_.capacity() * sizeof(Slot) + arena_.capacity(); }
     // The arena's offsets are 32 bits: past them the set takes no more.
     bool full() const { return arena_.size() > (size_t(1) << 31); }
