@@ -426,7 +426,8 @@ struct AcesUpModel {
 
 } // namespace
 
-bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Result& r) {
+bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Result& r,
+                 bool widerFirst) {
     if (g.dropTarget < 0 || g.maxSelected > 0 || t.pileCount != g.pileCount ||
         g.wonPileCount != 1 || g.wonPiles[0] != g.dropTarget)
         return false;
@@ -489,7 +490,7 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
     // lines of the rules too. Only when the line it finds needs its own
     // move does the search of the rules themselves follow, with what is
     // left of the budget.
-    {
+    if (widerFirst) {
         AcesUpModel wide = m;
         wide.relaxed = true;
         if (depthFirst(wide, root, g, t, budget, r)) return true;

@@ -29,7 +29,11 @@ namespace solver::small {
 // (the caller then takes the general search).
 bool solveGolf(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
 bool solvePyramid(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
-bool solveAcesUp(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
+// Aces Up searches a wider game first and the rules' own game only where
+// the line found there needs the wider game's move; widerFirst false takes
+// the rules' own search alone (for the tests to compare both with).
+bool solveAcesUp(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r,
+                 bool widerFirst = true);
 bool solveClock(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
 
 inline uint64_t mix64(uint64_t x) {

@@ -20,6 +20,7 @@
 #include "games/solved.h"
 #include "host/catalogue.h"
 #include "rules/rules.h"
+#include "solver/small_search.h"
 #include "solver/solver.h"
 
 #include "hand_tables.h"
@@ -124,6 +125,15 @@ TEST_P(SmallGamesAgree, WithAPlainExhaustiveSearch) {
         if (plain == Answer::UNKNOWN) continue;
         const solver::Result fast = solver::solve(g, t, nodes(2'000'000));
         ASSERT_EQ(fast.answer, plain) << "type " << s.type << " position " << deal;
+        if (s.type == rules::ACES_UP) {
+            // The search of the rules themselves, which follows the wider
+            // game's only where that one's line needs its own move.
+            solver::Result byRules;
+            ASSERT_TRUE(solver::small::solveAcesUp(g, t, nodes(2'000'000), byRules, false));
+            ASSERT_EQ(byRules.answer, plain) << "by the rules, position " << deal;
+            if (byRules.answer == Answer::WON)
+                expectWinningLine(g, t, byRules.moves, "by the rules " + std::to_string(deal));
+        }
         ++compared;
         won += plain == Answer::WON;
         lost += plain == Answer::LOST;
@@ -333,6 +343,14 @@ TEST(SmallGamesSoundness, AcesUpADiscardThatMustWaitForALowerCardStillInTheStock
     ASSERT_EQ(r.answer, Answer::WON);
     expectWinningLine(g, keep, r.moves, "keep the 4");
     EXPECT_EQ(solver::solve(g, gone, nodes(100'000)).answer, Answer::LOST);
+    // The same by the search of the rules alone.
+    for (const Table* t : {&keep, static_cast<const Table*>(&gone)}) {
+        solver::Result byRules;
+        ASSERT_TRUE(solver::small::solveAcesUp(g, *t, nodes(100'000), byRules, false));
+        EXPECT_EQ(byRules.answer, t == &keep ? Answer::WON : Answer::LOST);
+        if (byRules.answer == Answer::WON)
+            expectWinningLine(g, keep, byRules.moves, "by the rules");
+    }
 }
 
 // Aces Up's last rows: once a row is dealt no pile is empty and its four
