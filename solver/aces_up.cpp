@@ -392,12 +392,27 @@ struct AcesUpModel {
             s.card[step.to][s.count[step.to]++] = c;
     }
 
+    // The stock's count, then each pile's count and cards, every one of them
+    // below 64, so six bits apiece: three quarters of the bytes.
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
         key[0] = s.stock;
         const size_t n =
             1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
-        return seen.insert(key, n);
+        uint8_t packed[sizeof key];
+        size_t m = 0;
+        uint32_t bits = 0;
+        int held = 0;
+        for (size_t i = 0; i < n; ++i) {
+            bits = bits << 6 | key[i];
+            held += 6;
+            if (held >= 8) {
+                held -= 8;
+                packed[m++] = uint8_t(bits >> held);
+            }
+        }
+        if (held) packed[m++] = uint8_t(bits << (8 - held));
+        return seen.insert(packed, m);
     }
     size_t bytes() const { return seen.bytes(); }
     bool full() const { return seen.full(); }
