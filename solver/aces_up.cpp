@@ -31,6 +31,10 @@ struct AcesUpModel {
         uint8_t card[PILES][MAX_CARDS];
         uint8_t stock; // cards the stock still deals
         uint8_t discarded;
+        // The cards not yet discarded (on the piles or in the stock), a bit
+        // per strength (2 to 14, aces high) for each suit. It follows from
+        // the rest, so it is no part of the stored position.
+        uint16_t present[4];
     };
     // A pile's top card to the discard pile (to < 0) or to an empty pile, or
     // (from < 0) a row dealt.
@@ -42,6 +46,12 @@ struct AcesUpModel {
     uint8_t stockCard[64] = {};
     int discard = 0, stockPile = 0, wonCount = 48;
     bool symmetricWhenDealt = false;
+    // The wider game: a card that may be discarded may also be moved into
+    // an empty pile, which the rules do not allow (a pressed card that may
+    // be discarded goes to the discard pile). Every line of the rules is a
+    // line of the wider game, so a position lost there is lost in the rules;
+    // its lines that never use the extra move are lines of the rules.
+    bool relaxed = false;
     // Once the stock is empty, a card that can be discarded is discarded at
     // once, as the only step. Nothing covers a top card any more, so a card
     // that can go stays able to go (the higher card of its suit leaves
@@ -54,14 +64,78 @@ struct AcesUpModel {
     // shorter line: by induction on the length of the winning line, the
     // position without the card has a winning line one move shorter). Only
     // with the whole deck on the table, where a win leaves nothing that can
-    // be discarded.
+    // be discarded. In the wider game (see relaxed) as well: with no row to
+    // come, a card showing stops showing only when it is discarded, which
+    // takes a higher card of its suit showing, so the highest card showing
+    // of each suit never falls; whenever a line keeping the card c uses it
+    // to let a lower card go, a higher card than c shows, and it shows
+    // without c too. Following that line without c is then legal move for
+    // move (the wider game has no rule on which cards may go to an empty
+    // pile), and it has discarded one card more.
     bool safeDiscards = false;
     // The whole deck is in play and the win leaves only the aces.
     bool wholeDeck = false;
     ByteSet seen;
 
     bool won(const State& s) const { return s.discarded >= wonCount; }
-    bool dead(const State& s) const { return wholeDeck && acesCannotAllReachEmptyPiles(s); }
+    // The last rows leave no move: a dead end found once, from the stock
+    // alone, with the whole deck in play and the stock dealing whole rows.
+    // Right after a row is dealt no pile is empty and the four cards
+    // showing are the row's; when they are of four suits none may be
+    // discarded and the only move is the next row. Take the last row and
+    // the rows of four suits just before it, from row F on. Once row F is
+    // dealt, the rows up to the last follow with no move between them, and
+    // then the stock is empty: every pile holds what it held below row F
+    // and, above that, its cards of rows F to the last, known now. With no
+    // pile empty the only moves are discards, and as long as a pile keeps
+    // one of its known cards the cards showing are known ones. A card that
+    // may be discarded stays so while it shows (no row is left to cover the
+    // higher card that lets it go, and that card leaves only for a higher
+    // one still), so discarding every card that may go, in any order, comes
+    // to the same end. When that end leaves a known card on every pile and
+    // one of them is not an ace, nothing moves any more, in the rules or in
+    // the wider game (no pile is empty), and the game is lost. So is every
+    // position that has not yet dealt row F: it holds deadFrom cards or more
+    // in its stock (0: no such dead end).
+    int deadFrom = 0;
+
+    void findDeadLastRows(const State& root) {
+        if (!wholeDeck || root.stock < PILES || root.stock % PILES) return;
+        const int rows = root.stock / PILES;
+        // The card the row r (0 the next to come) deals onto pile p.
+        auto dealt = [&](int r, int p) { return stockCard[root.stock - 1 - PILES * r - p]; };
+        auto fourSuits = [&](int r) {
+            unsigned suits = 0;
+            for (int p = 0; p < PILES; ++p)
+                suits |= 1u << rules::suitOf(dealt(r, p));
+            return suits == 15;
+        };
+        int first = rows - 1;
+        while (first > 0 && fourSuits(first - 1))
+            --first;
+        State end{};
+        for (int p = 0; p < PILES; ++p)
+            for (int r = first; r < rows; ++r)
+                end.card[p][end.count[p]++] = dealt(r, p);
+        for (bool more = true; more;) {
+            more = false;
+            for (int p = 0; p < PILES; ++p)
+                if (end.count[p] && discardable(end, p)) {
+                    if (--end.count[p] == 0) return; // it comes to cards not known
+                    more = true;
+                }
+        }
+        for (int p = 0; p < PILES; ++p)
+            for (int i = 0; i < end.count[p]; ++i)
+                if (rules::rankOf(end.card[p][i]) != 1) {
+                    deadFrom = PILES * (rows - first);
+                    return;
+                }
+    }
+
+    bool dead(const State& s) const {
+        return (deadFrom && s.stock >= deadFrom) || (wholeDeck && acesCannotAllReachEmptyPiles(s));
+    }
 
     // Dead end: the aces cannot all be brought out of the piles they block.
     //
@@ -111,6 +185,49 @@ struct AcesUpModel {
         return false;
     }
 
+    // A card witnesses nothing when no card of its suit below it is left
+    // (on the piles or in the stock): it can never be the higher card that
+    // lets another go. Cards only ever leave, so that stays true.
+    static bool witnessesNothing(const State& s, uint8_t c) {
+        return (s.present[rules::suitOf(c)] & ((1u << strength(c)) - 1)) == 0;
+    }
+
+    // The lowest card first: while the stock deals, a card that may be
+    // discarded and witnesses nothing is discarded at once, as the only
+    // step, when
+    //   - the search is the wider one (see relaxed), or
+    //   - the card lies alone in its pile, or the card beneath it
+    //     witnesses nothing either.
+    // Proof. Let T be the position and S the one with that card c discarded:
+    // S's piles are T's with c left out. Any line from T is followed from S
+    // move for move, leaving out the moves of c, and the two keep differing
+    // only by c (wherever c lies in T, S holds the same piles without it):
+    //   - A discard in T of a card x other than c is let go by a higher card
+    //     w showing in T; w is not c (c witnesses nothing), and a card that
+    //     shows in T and is not c shows in S too, the same for x. Legal.
+    //   - A card x other than c put into an empty pile in T: the pile is
+    //     empty in S as well, and x shows in S. In the wider game that is
+    //     legal whatever x is. In the rules x must not be one that may be
+    //     discarded: the cards showing in S are those showing in T, less c,
+    //     plus, while c lies on top of its pile in T, the card b beneath it.
+    //     Neither c nor b witnesses anything, so x may be discarded in S
+    //     exactly when in T. Legal.
+    //   - A row dealt: the same cards onto the same piles.
+    //   - c discarded or moved in T: nothing in S (a pile holding only c in
+    //     T is empty in S, one more empty pile that S need not use).
+    // S has discarded one card more until T discards c, so S wins no later
+    // than T: a position won from T is won from S.
+    // (In the rules, dropping the condition on the card beneath breaks the
+    // proof: with c gone, b may let another card x go, which the rules
+    // then send nowhere but to the discard pile, where a winning line from
+    // T would have moved x into an empty pile.)
+    bool lowestFirst(const State& s, int p) const {
+        if (s.stock == 0 || s.count[p] == 0) return false;
+        const uint8_t c = s.card[p][s.count[p] - 1];
+        if (!witnessesNothing(s, c) || !discardable(s, p)) return false;
+        return relaxed || s.count[p] == 1 || witnessesNothing(s, s.card[p][s.count[p] - 2]);
+    }
+
     // The rules' discard: a card other than an ace goes while another pile
     // shows a higher card of its suit (aces high).
     static bool discardable(const State& s, int p) {
@@ -138,6 +255,11 @@ struct AcesUpModel {
                 break;
             }
         for (int p = 0; p < PILES; ++p)
+            if (lowestFirst(s, p)) {
+                out.push_back({int8_t(p), -1});
+                return;
+            }
+        for (int p = 0; p < PILES; ++p)
             if (s.count[p] && discardable(s, p)) {
                 out.push_back({int8_t(p), -1});
                 if (safeDiscards && s.stock == 0) return;
@@ -157,6 +279,11 @@ struct AcesUpModel {
         if (s.stock) out.push_back({-1, -1});
         // Best first among them, by how promising the position each leads to
         // looks; of equal ones, in the order above.
+        order(s, out, first);
+        if (relaxed && empty >= 0) widerSteps(s, out);
+    }
+
+    void order(const State& s, std::vector<Step>& out, size_t first) const {
         const size_t n = out.size() - first;
         if (n < 2) return;
         int value[4 * PILES + 1];
@@ -175,6 +302,20 @@ struct AcesUpModel {
                 std::swap(value[k], value[k - 1]);
                 std::swap(out[first + k], out[first + k - 1]);
             }
+    }
+
+    // The wider game's own steps, tried after all others so that a line it
+    // finds is most often one of the rules: a card that may be discarded
+    // into an empty pile (once the stock is empty such a card is discarded
+    // at once, which the proof at safeDiscards shows is never worse in the
+    // wider game either, so these come only while the stock deals).
+    void widerSteps(const State& s, std::vector<Step>& out) const {
+        if (s.stock == 0 && safeDiscards) return;
+        for (int p = 0; p < PILES; ++p) {
+            if (s.count[p] == 0 || !discardable(s, p)) continue;
+            for (int q = 0; q < PILES; ++q)
+                if (s.count[q] == 0) out.push_back({int8_t(p), int8_t(q)});
+        }
     }
 
     // A position's worth, as the general search weighs: 100 a card
@@ -218,6 +359,11 @@ struct AcesUpModel {
     // first such pile as steps() gives it); while it deals, the deal, when
     // no card can be discarded and no pile is empty to move a card into.
     bool forced(const State& s, Step& step) const {
+        for (int p = 0; p < PILES; ++p)
+            if (lowestFirst(s, p)) {
+                step = {int8_t(p), -1};
+                return true;
+            }
         if (s.stock == 0) {
             if (!safeDiscards) return false;
             for (int p = 0; p < PILES; ++p)
@@ -239,18 +385,34 @@ struct AcesUpModel {
             return;
         }
         const uint8_t c = s.card[step.from][--s.count[step.from]];
-        if (step.to < 0)
+        if (step.to < 0) {
             ++s.discarded;
-        else
+            s.present[rules::suitOf(c)] &= uint16_t(~(1u << strength(c)));
+        } else
             s.card[step.to][s.count[step.to]++] = c;
     }
 
+    // The stock's count, then each pile's count and cards, every one of them
+    // below 64, so six bits apiece: three quarters of the bytes.
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
         key[0] = s.stock;
         const size_t n =
             1 + packPiles(s.count, s.card, PILES, symmetricWhenDealt && s.stock == 0, key + 1);
-        return seen.insert(key, n);
+        uint8_t packed[sizeof key];
+        size_t m = 0;
+        uint32_t bits = 0;
+        int held = 0;
+        for (size_t i = 0; i < n; ++i) {
+            bits = bits << 6 | key[i];
+            held += 6;
+            if (held >= 8) {
+                held -= 8;
+                packed[m++] = uint8_t(bits >> held);
+            }
+        }
+        if (held) packed[m++] = uint8_t(bits << (8 - held));
+        return seen.insert(packed, m);
     }
     size_t bytes() const { return seen.bytes(); }
     bool full() const { return seen.full(); }
@@ -279,7 +441,8 @@ struct AcesUpModel {
 
 } // namespace
 
-bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Result& r) {
+bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Result& r,
+                 bool widerFirst) {
     if (g.dropTarget < 0 || g.maxSelected > 0 || t.pileCount != g.pileCount ||
         g.wonPileCount != 1 || g.wonPiles[0] != g.dropTarget)
         return false;
@@ -320,17 +483,39 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         }
     }
     root.discarded = uint8_t(t.count(m.discard));
+    auto keep = [&](uint8_t c) { root.present[rules::suitOf(c)] |= uint16_t(1u << strength(c)); };
+    for (int i = 0; i < root.stock; ++i)
+        keep(m.stockCard[i]);
+    for (int k = 0; k < PILES; ++k)
+        for (int i = 0; i < root.count[k]; ++i)
+            keep(root.card[k][i]);
     int cards = root.discarded + root.stock;
     for (int k = 0; k < PILES; ++k)
         cards += root.count[k];
     m.wholeDeck = cards == 52 && m.wonCount == 48;
     m.safeDiscards = m.wholeDeck;
+    m.findDeadLastRows(root);
     for (int k = 0; k < g.solver.groupCount; ++k) {
         const rules::PileGroup& grp = g.solver.interchangeable[k];
         if (grp.first == m.pile[0] && grp.count == PILES && grp.whileEmpty == m.stockPile)
             m.symmetricWhenDealt = true;
     }
-    depthFirst(m, root, g, t, budget, r);
+    // First the wider game with the lowest cards discarded at once in it:
+    // its losses are losses in the rules, and its wins are nearly always
+    // lines of the rules too. Only when the line it finds needs its own
+    // move does the search of the rules themselves follow, with what is
+    // left of the budget.
+    if (widerFirst) {
+        AcesUpModel wide = m;
+        wide.relaxed = true;
+        if (depthFirst(wide, root, g, t, budget, r)) return true;
+    }
+    const double spent = r.milliseconds;
+    Budget rest = budget;
+    if (budget.milliseconds > 0)
+        rest.milliseconds = std::max<int64_t>(1, budget.milliseconds - int64_t(spent));
+    depthFirst(m, root, g, t, rest, r);
+    r.milliseconds += spent;
     return true;
 }
 

@@ -29,7 +29,11 @@ namespace solver::small {
 // (the caller then takes the general search).
 bool solveGolf(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
 bool solvePyramid(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
-bool solveAcesUp(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
+// Aces Up searches a wider game first and the rules' own game only where
+// the line found there needs the wider game's move; widerFirst false takes
+// the rules' own search alone (for the tests to compare both with).
+bool solveAcesUp(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r,
+                 bool widerFirst = true);
 bool solveClock(const rules::GameRules& g, const rules::Table& t, const Budget& b, Result& r);
 
 inline uint64_t mix64(uint64_t x) {
@@ -187,9 +191,12 @@ private:
 //   void append(const State&, const Step&, std::vector<rules::Move>&) const;
 //                                           // the step as the rules' moves
 // Every position is expanded at most once; a position is counted as a node
-// when it is expanded.
+// when it is expanded. Returns false when the search found a line that the
+// rules refused (a fault of the model, or a model that searches a wider game
+// than the rules allow on purpose): the answer is then UNKNOWN, as when the
+// budget runs out, but what is left of the budget may go to another search.
 template <class Model>
-void depthFirst(Model& model, const typename Model::State& root, const rules::GameRules& g,
+bool depthFirst(Model& model, const typename Model::State& root, const rules::GameRules& g,
                 const rules::Table& table, const Budget& budget, Result& r) {
     using Clock = std::chrono::steady_clock;
     using State = typename Model::State;
@@ -198,6 +205,7 @@ void depthFirst(Model& model, const typename Model::State& root, const rules::Ga
     auto finish = [&](Answer a) {
         r.answer = a;
         r.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return true;
     };
     if (model.won(root)) return finish(Answer::WON);
 
@@ -251,13 +259,15 @@ void depthFirst(Model& model, const typename Model::State& root, const rules::Ga
             for (const rules::Move& m : r.moves) {
                 if (!rules::isLegal(g, t, m)) {
                     r.moves.clear();
-                    return finish(Answer::UNKNOWN);
+                    finish(Answer::UNKNOWN);
+                    return false;
                 }
                 rules::play(g, t, m);
             }
             if (!rules::isWon(g, t)) {
                 r.moves.clear();
-                return finish(Answer::UNKNOWN);
+                finish(Answer::UNKNOWN);
+                return false;
             }
             return finish(Answer::WON);
         }

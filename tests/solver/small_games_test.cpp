@@ -20,6 +20,7 @@
 #include "games/solved.h"
 #include "host/catalogue.h"
 #include "rules/rules.h"
+#include "solver/small_search.h"
 #include "solver/solver.h"
 
 #include "hand_tables.h"
@@ -124,6 +125,15 @@ TEST_P(SmallGamesAgree, WithAPlainExhaustiveSearch) {
         if (plain == Answer::UNKNOWN) continue;
         const solver::Result fast = solver::solve(g, t, nodes(2'000'000));
         ASSERT_EQ(fast.answer, plain) << "type " << s.type << " position " << deal;
+        if (s.type == rules::ACES_UP) {
+            // The search of the rules themselves, which follows the wider
+            // game's only where that one's line needs its own move.
+            solver::Result byRules;
+            ASSERT_TRUE(solver::small::solveAcesUp(g, t, nodes(2'000'000), byRules, false));
+            ASSERT_EQ(byRules.answer, plain) << "by the rules, position " << deal;
+            if (byRules.answer == Answer::WON)
+                expectWinningLine(g, t, byRules.moves, "by the rules " + std::to_string(deal));
+        }
         ++compared;
         won += plain == Answer::WON;
         lost += plain == Answer::LOST;
@@ -295,6 +305,86 @@ TEST(SmallGamesSoundness, AcesUpAcesBroughtOutOfTheirPilesNeedEmptyPiles) {
              {{up(HEARTS, 5), up(HEARTS, 1)}, {up(SPADES, 1)}, {up(DIAMONDS, 1)}, {up(CLUBS, 13)}},
              {up(CLUBS, 2), up(HEARTS, 12), up(HEARTS, 13), up(CLUBS, 1)}),
          Answer::LOST},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer) << c.name;
+        const solver::Result r = solver::solve(g, c.table, nodes(100'000));
+        EXPECT_EQ(r.answer, c.answer) << c.name;
+        if (r.answer == Answer::WON) expectWinningLine(g, c.table, r.moves, c.name);
+    }
+}
+
+// Aces Up while the stock deals: a card that may be discarded must not
+// always go at once. Here the 4 of diamonds (on the last pile) may go, let
+// go by the ace of diamonds; it is the lowest diamond on the piles, but the
+// 3 still lies in the stock, and the only wins keep the 4 to let the 3 go
+// later. Discarded at once, the position is lost. The lowest card first,
+// done by the search, must count the stock's cards as well.
+TEST(SmallGamesSoundness, AcesUpADiscardThatMustWaitForALowerCardStillInTheStock) {
+    const rules::GameRules& g = rules::rulesFor(rules::ACES_UP);
+    // The stock deals its last card first, onto the first pile.
+    const std::initializer_list<uint8_t> stock = {up(HEARTS, 3), up(HEARTS, 2),  up(DIAMONDS, 5),
+                                                  up(CLUBS, 5),  up(SPADES, 3),  up(HEARTS, 1),
+                                                  up(SPADES, 5), up(DIAMONDS, 3)};
+    const Table keep = acesUpTable({{},
+                                    {up(DIAMONDS, 1)},
+                                    {up(SPADES, 4), up(SPADES, 1)},
+                                    {up(CLUBS, 1), up(HEARTS, 5), up(DIAMONDS, 4)}},
+                                   stock);
+    Table gone = keep;
+    const std::vector<Move> moves = rules::legalMoves(g, gone);
+    const auto discard = std::find_if(moves.begin(), moves.end(),
+                                      [](const Move& m) { return m.from == 3 && m.to == 4; });
+    ASSERT_NE(discard, moves.end());
+    rules::play(g, gone, *discard);
+    ASSERT_EQ(exhaustive(g, keep, 200'000), Answer::WON);
+    ASSERT_EQ(exhaustive(g, gone, 200'000), Answer::LOST);
+    const solver::Result r = solver::solve(g, keep, nodes(100'000));
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, keep, r.moves, "keep the 4");
+    EXPECT_EQ(solver::solve(g, gone, nodes(100'000)).answer, Answer::LOST);
+    // The same by the search of the rules alone.
+    for (const Table* t : {&keep, static_cast<const Table*>(&gone)}) {
+        solver::Result byRules;
+        ASSERT_TRUE(solver::small::solveAcesUp(g, *t, nodes(100'000), byRules, false));
+        EXPECT_EQ(byRules.answer, t == &keep ? Answer::WON : Answer::LOST);
+        if (byRules.answer == Answer::WON)
+            expectWinningLine(g, keep, byRules.moves, "by the rules");
+    }
+}
+
+// Aces Up's last rows: once a row is dealt no pile is empty and its four
+// cards show; when they are of four suits none may go, and after the last
+// row nothing moves any more.
+// The same table with a last row that lets its cards go one by one is won,
+// and a last row of the four aces, with nothing else left, is no dead end.
+TEST(SmallGamesSoundness, AcesUpALastRowOfFourSuitsLeavesNoMove) {
+    const rules::GameRules& g = rules::rulesFor(rules::ACES_UP);
+    const std::initializer_list<std::initializer_list<uint8_t>> aces = {
+        {up(CLUBS, 1)}, {up(DIAMONDS, 1)}, {up(HEARTS, 1)}, {up(SPADES, 1)}};
+    struct Case {
+        const char* name;
+        Table table;
+        Answer answer;
+    };
+    // The stock deals its last card first, onto the first pile.
+    const Case cases[] = {
+        {"four clubs: each goes, the 8 last once the ace of clubs shows",
+         acesUpTable(aces, {up(CLUBS, 8), up(CLUBS, 7), up(CLUBS, 6), up(CLUBS, 5)}), Answer::WON},
+        {"four suits: nothing goes",
+         acesUpTable(aces, {up(SPADES, 8), up(HEARTS, 7), up(DIAMONDS, 6), up(CLUBS, 5)}),
+         Answer::LOST},
+        // A row of four suits before the last: nothing moves between the
+        // two; then the 6 of diamonds goes and four suits show again, each
+        // pile still holding a card of the two rows.
+        {"a row of four suits, then a last row that stops after one card",
+         acesUpTable(aces, {up(SPADES, 9), up(HEARTS, 8), up(DIAMONDS, 7), up(DIAMONDS, 6),
+                            up(SPADES, 5), up(HEARTS, 4), up(DIAMONDS, 3), up(CLUBS, 2)}),
+         Answer::LOST},
+        {"the four aces, nothing else left",
+         acesUpTable({{}, {}, {}, {}},
+                     {up(SPADES, 1), up(HEARTS, 1), up(DIAMONDS, 1), up(CLUBS, 1)}),
+         Answer::WON},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer) << c.name;

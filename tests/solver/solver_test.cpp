@@ -408,7 +408,7 @@ TEST(SolverBudget, AMemoryBudgetTooSmallGivesUnknownNeverLostAndAnAmpleOneChange
     };
     const Case cases[] = {
         {0, 119, 256 << 10, Answer::UNKNOWN},             // proved lost without the limit
-        {12, 8, 256 << 10, Answer::UNKNOWN},              // the same
+        {12, 79, 256 << 10, Answer::UNKNOWN},             // the same
         {rules::FREECELL, 3, 256 << 10, Answer::UNKNOWN}, // won best first without it
         {rules::FREECELL, 3, size_t(256) << 20, Answer::WON},
         {0, 119, size_t(256) << 20, Answer::LOST},
