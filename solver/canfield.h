@@ -18,7 +18,7 @@
 // (the clicks as the stock's own) before it is answered.
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver {
 

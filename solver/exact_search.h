@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "rules/rules.h"
+#include "solver/general.h"
 #include "solver/hash_mix.h"
-#include "solver/solver.h"
 #include "solver/stage.h"
 
 namespace solver::exact {

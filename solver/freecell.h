@@ -20,32 +20,10 @@
 // Should every turn fill its store, the general search decides.
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/freecell_value.h"
+#include "solver/general.h"
 
 namespace solver {
-
-struct FreecellWeights {
-    int found;     // per card on the foundations
-    int misplaced; // per column card above the ordered run its column starts with
-    int buried;    // per card lying on the next card a foundation wants
-    int blocker;   // per card above a lower card of its suit
-    int over;      // per card above a lower card of any suit
-    int cell;      // per free cell
-    int column;    // per empty column
-    int depth;     // per move from the start
-};
-
-// The weighings the search takes turns with, in turn order.
-constexpr FreecellWeights FREECELL_WEIGHTS[] = {
-    {100, 8, 3, 0, 0, 20, 40, 2},
-    {100, 0, 3, 0, 15, 20, 40, 0},
-    {100, 8, 3, 10, 0, 6, 12, 0},
-    {100, 4, 3, 0, 0, 6, 12, 0},
-};
-
-// How promising a Freecell position looks under w (higher is better), before
-// the weight of its depth.
-int freecellValue(const rules::Table& t, const FreecellWeights& w);
 
 // The search above from t under the budget. A table it cannot pack (not
 // Freecell's sixteen piles, a card face down or twice, a damaged foundation,

@@ -11,7 +11,7 @@
 // replayed through the rules layer before it is answered.
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver {
 

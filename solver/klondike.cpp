@@ -843,7 +843,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
     if (!layoutOf(g, base) || !pack(base, root, first, l)) {
         GameRules general = g;
         general.solver.search = rules::SEARCH_GENERAL;
-        return solve(general, root, budget);
+        return solveGeneral(general, root, budget);
     }
     Result r;
     auto finish = [&](Answer a) {
@@ -906,7 +906,7 @@ Result solveKlondike(const GameRules& g, const Table& root, const Budget& budget
         Budget quick = budget;
         quick.nodes = budget.nodes ? std::min<uint64_t>(budget.nodes, look) : look;
         quick.milliseconds = budget.milliseconds > 0 ? budget.milliseconds / 20 + 1 : 0;
-        Result q = solve(general, root, quick);
+        Result q = solveGeneral(general, root, quick);
         r.nodes += q.nodes;
         r.cancelled = q.cancelled;
         if (q.answer == Answer::WON) {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 #include "solver/stage.h"
 
 namespace solver::packed {

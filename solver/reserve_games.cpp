@@ -453,7 +453,7 @@ Result solveReserveGame(const GameRules& g, const Table& root, const Budget& bud
         Budget probe = budget;
         probe.nodes = g.solver.generalProbe;
         if (budget.nodes && budget.nodes < probe.nodes) probe.nodes = budget.nodes;
-        const Result sub = solve(plain, root, probe);
+        const Result sub = solveGeneral(plain, root, probe);
         r.nodes += sub.nodes;
         if (sub.answer != Answer::UNKNOWN) {
             r.moves = sub.moves;

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver {
 

@@ -30,7 +30,7 @@ Result solveSmallGame(const rules::GameRules& g, const rules::Table& t, const Bu
     if (modelled) return r;
     rules::GameRules general = g;
     general.solver.search = rules::SEARCH_GENERAL;
-    return solve(general, t, budget);
+    return solveGeneral(general, t, budget);
 }
 
 } // namespace solver

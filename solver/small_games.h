@@ -5,7 +5,7 @@
 // declaration names one of them; solver::solve hands those games here.
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver::stage {
 
@@ -62,7 +62,7 @@ public:
             const int64_t left = rest.milliseconds - int64_t(elapsed());
             rest.milliseconds = left > 1 ? left : 1;
         }
-        const Result sub = solve(plain, t, rest);
+        const Result sub = solveGeneral(plain, t, rest);
         r_.nodes += sub.nodes;
         r_.moves = sub.moves;
         r_.cancelled = r_.cancelled || sub.cancelled;

@@ -16,7 +16,7 @@
 // blocked (solver/weigh.h) is lost at once.
 
 #include "rules/rules.h"
-#include "solver/solver.h"
+#include "solver/general.h"
 
 namespace solver {
 

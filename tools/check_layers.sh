@@ -33,9 +33,8 @@ for layer in "${!allowed[@]}"; do
   fi
 done
 # Circles within a folder: an edge from a file (header and source as one) to each header
-# of the same folder it includes; tsort names the files of any circle. (The solver's folder is
-# not checked yet: its dispatch and the searches it dispatches to still include each other.)
-for folder in rules engine host display shell; do
+# of the same folder it includes; tsort names the files of any circle.
+for folder in rules engine host display shell solver; do
   [[ -d "$root/$folder" ]] || continue
   edges="$(cd "$root/$folder" && grep -HE '^\s*#\s*include "'"$folder"'/[a-z_]+\.h"' -- *.cpp *.h 2>/dev/null |
     sed -E 's/^([a-z_]+)\.(cpp|h):.*#\s*include "'"${folder//\//\\/}"'\/([a-z_]+)\.h".*/\1 \3/' |
