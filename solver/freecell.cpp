@@ -554,6 +554,11 @@ bool toRulesMove(const rules::GameRules& g, const rules::Table& t, const Pos& p,
     out.from = uint8_t(from);
     out.index = uint8_t(index);
     out.to = uint8_t(to);
+    // The rules layer's own questions for a transfer; where the declaration
+    // lists its moves by more than them (a drop target, opening moves, a
+    // source pile, picking cards in pairs), its list of moves itself.
+    if (g.dropTarget < 0 && !g.openingMoves && g.sourcePile < 0 && g.maxSelected == 0)
+        return rules::canPick(g, t, from, index) && rules::canMove(g, t, from, index, to);
     return rules::isLegal(g, t, out);
 }
 
@@ -795,10 +800,12 @@ private:
             Step step = path[i];
             unpack(set_.at(along[i]), p);
             const int count = generate(p, moves);
+            const Head before = headOf(p);
             for (int k = 0; k < count; ++k) {
-                Pos c = p;
-                apply(c, moves[k]);
-                const auto found = set_.find(buf, pack(c, buf));
+                apply(p, moves[k]);
+                // p, unpacked, has its columns in packing order already.
+                const auto found = set_.find(buf, packAfter(before, IN_ORDER, p, buf));
+                restore(p, before);
                 if (!found) continue;
                 const auto at = where.find(*found);
                 if (at != where.end() && at->second > best) {
