@@ -2,6 +2,7 @@
 #include "solver/freecell.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -31,6 +32,26 @@ struct Pos {
     uint8_t len[8];
     uint8_t col[8][LONGEST];
 };
+
+// The bytes of a position before its columns' cards. A move and the
+// automatic play after it change only these and the places above a
+// column's length that the move fills (a card that leaves a column stays in
+// its array, above the length), so putting these back undoes the move: the
+// searches make each move in place and undo it so, never copying the whole
+// position.
+struct Head {
+    uint8_t home[4], cell[4], len[8];
+};
+static_assert(offsetof(Pos, col) == sizeof(Head));
+
+Head headOf(const Pos& p) {
+    Head h;
+    std::memcpy(&h, &p, sizeof h);
+    return h;
+}
+void restore(Pos& p, const Head& h) {
+    std::memcpy(&p, &h, sizeof h);
+}
 
 // Each card's suit and rank, and whether it is black, looked up (0 and the
 // bytes past 52 are no card; they are never asked).
@@ -96,6 +117,9 @@ bool won(const Pos& p) {
 // The packed bytes: four ranks, four cells in falling order, then each
 // column bottom up with a zero after it; at most 68 bytes.
 constexpr int PACKED_MAX = 4 + 4 + 52 + 8;
+// The room a packing is written into: each column goes as its whole array,
+// the next column written over what lies past its cards.
+constexpr int PACK_ROOM = PACKED_MAX + LONGEST;
 
 // The columns in packing order: by their bottom cards, highest first, the
 // empty ones last.
@@ -112,7 +136,8 @@ void columnOrder(const Pos& p, int* ord) {
     }
 }
 
-// p packed with its columns in the order given (columnOrder's for p).
+// p packed with its columns in the order given (columnOrder's for p) into
+// PACK_ROOM bytes; the packing's length.
 int pack(const Pos& p, const int* ord, uint8_t* out) {
     std::memcpy(out, p.home, 4);
     uint8_t cells[4];
@@ -130,7 +155,7 @@ int pack(const Pos& p, const int* ord, uint8_t* out) {
     int at = 8;
     for (int k = 0; k < 8; ++k) {
         const int i = ord[k];
-        std::memcpy(out + at, p.col[i], p.len[i]);
+        std::memcpy(out + at, p.col[i], LONGEST);
         at += p.len[i];
         out[at++] = 0;
     }
@@ -147,7 +172,7 @@ constexpr int IN_ORDER[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // c, one move from p, packed: with p's column order (given) where no column
 // has emptied or been filled, for then every bottom card is the same.
-int packAfter(const Pos& p, const int* ord, const Pos& c, uint8_t* out) {
+int packAfter(const Head& p, const int* ord, const Pos& c, uint8_t* out) {
     for (int i = 0; i < 8; ++i)
         if ((p.len[i] == 0) != (c.len[i] == 0)) return pack(c, out);
     return pack(c, ord, out);
@@ -240,6 +265,13 @@ int generate(const Pos& p, FMove* out) {
     const int cells = freeCells(p);
     const int limit = (cells + 1) << empty;
     const int limitEmpty = empty ? limit >> 1 : 0;
+    // Each column's top card's rank (0: empty) and colour.
+    int topRank[8], topBlack[8];
+    for (int j = 0; j < 8; ++j) {
+        const uint8_t top = p.len[j] ? p.col[j][p.len[j] - 1] : 0;
+        topRank[j] = top ? rankOfCard(top) : 0;
+        topBlack[j] = black(top);
+    }
     for (int i = 0; i < 4; ++i) {
         const uint8_t c = p.cell[i];
         if (!c) continue;
@@ -259,13 +291,14 @@ int generate(const Pos& p, FMove* out) {
         int run = 1;
         while (run < len && fits(col[len - run], col[len - run - 1]))
             ++run;
+        // The one card of the run that could go onto a column's top card
+        // lies as deep as their ranks differ; the run's colours alternate, so
+        // it fits where its colour differs from that top card's.
+        const int deepest = std::min(run, limit), rank = rankOfCard(top), colour = black(top);
         for (int j = 0; j < 8; ++j) {
-            if (j == i || !p.len[j]) continue;
-            const uint8_t under = p.col[j][p.len[j] - 1];
-            // The one card of the run that fits: its rank decides how deep.
-            const int d = rankOfCard(under) - 1 - rankOfCard(top) + 1;
-            if (d < 1 || d > run || d > limit) continue;
-            if (!fits(col[len - d], under)) continue;
+            if (j == i || !topRank[j]) continue;
+            const int d = topRank[j] - rank;
+            if (d < 1 || d > deepest || (topBlack[j] ^ colour) != (d & 1)) continue;
             out[n++] = {COL_COL, uint8_t(i), uint8_t(d), uint8_t(j)};
         }
         if (firstEmpty >= 0)
@@ -369,7 +402,7 @@ Features features(const Pos& p) {
 // given: a column keeps its cards while it keeps its length (cards only
 // leave and come at the top), and its features while the foundations stay
 // too (the card a foundation wants next counts).
-Features featuresAfter(const Pos& p, const ColumnFeatures* before, const Pos& c) {
+Features featuresAfter(const Head& p, const ColumnFeatures* before, const Pos& c) {
     if (std::memcmp(p.home, c.home, 4) != 0) return features(c);
     ColumnFeatures columns[8];
     for (int i = 0; i < 8; ++i)
@@ -521,6 +554,11 @@ bool toRulesMove(const rules::GameRules& g, const rules::Table& t, const Pos& p,
     out.from = uint8_t(from);
     out.index = uint8_t(index);
     out.to = uint8_t(to);
+    // The rules layer's own questions for a transfer; where the declaration
+    // lists its moves by more than them (a drop target, opening moves, a
+    // source pile, picking cards in pairs), its list of moves itself.
+    if (g.dropTarget < 0 && !g.openingMoves && g.sourcePile < 0 && g.maxSelected == 0)
+        return rules::canPick(g, t, from, index) && rules::canMove(g, t, from, index, to);
     return rules::isLegal(g, t, out);
 }
 
@@ -540,6 +578,21 @@ public:
     Search(const rules::GameRules& g, const rules::Table& root, const Pos& start,
            const Budget& budget, Result& r)
         : g_(g), root_(root), start_(start), meter_(budget, r), r_(r) {}
+
+    // The complete depth-first search alone, its moves ordered by order
+    // (null: as generated), bounded by the budget only.
+    Result& depthFirstOnly(const FreecellWeights* order) {
+        switch (exhaust(UINT64_MAX, order)) {
+        case Round::WON:
+            return lineOrGeneral(path_);
+        case Round::LOST:
+            release();
+            return meter_.finish(Answer::LOST);
+        default:
+            release();
+            return meter_.finish(Answer::UNKNOWN);
+        }
+    }
 
     // Best first under each weighing in turn, each turn from the start
     // with a store of its own, under node budgets growing fourfold every
@@ -568,6 +621,21 @@ public:
                     break;
                 }
             }
+            for (const OrderedTurn& turn : ORDERED)
+                if (turn.before == round)
+                    switch (exhaust(turn.limit, &FREECELL_WEIGHTS[turn.weighing])) {
+                    case Round::WON:
+                        return lineOrGeneral(path_);
+                    case Round::LOST:
+                        release();
+                        return meter_.finish(Answer::LOST);
+                    case Round::STOPPED:
+                    case Round::FULL:
+                        release();
+                        return meter_.finish(Answer::UNKNOWN);
+                    case Round::FAILED:
+                        break;
+                    }
             const bool last = round > LAST_ROUND;
             for (const FreecellWeights& w : FREECELL_WEIGHTS) {
                 switch (bestFirst(w, last ? 0 : round)) {
@@ -603,6 +671,23 @@ private:
     // wins the weighings miss.
     static constexpr uint64_t PROOF_BEFORE = 4'000, PROOF = 100'000;
     static constexpr uint64_t WIN_BEFORE = 256'000, WIN = 400'000;
+    // The depth-first turns with the moves tried best first, each from the
+    // start: before the round of 16,000 under each weighing in a turn of its
+    // own, before the round of 64,000 under the first two with larger
+    // limits. The deals the rounds up to 4,000 win (nearly all) never meet
+    // them: their lines are longer than the weighings' as a rule. Where
+    // every weighing's best-first search wanders among a million positions,
+    // one of these orders often walks straight to a win (deals 9166 and
+    // 31433 in a few hundred positions, ordered by the third weighing).
+    struct OrderedTurn {
+        uint64_t before;
+        int weighing;
+        uint64_t limit;
+    };
+    static constexpr OrderedTurn ORDERED[] = {
+        {16'000, 2, 30'000}, {16'000, 0, 30'000},  {16'000, 3, 30'000},
+        {16'000, 1, 30'000}, {64'000, 0, 250'000}, {64'000, 1, 250'000},
+    };
     // Positions kept at most in one turn.
     static constexpr size_t STORE = 3'000'000;
 
@@ -613,7 +698,7 @@ private:
         set_.clear();
         while (!open_.empty())
             open_.pop();
-        uint8_t buf[PACKED_MAX];
+        uint8_t buf[PACK_ROOM];
         Pos p = start_;
         const int n0 = pack(p, buf);
         nodes_.push_back({ROOT, set_.insert(buf, n0).first, {}, 0});
@@ -635,19 +720,25 @@ private:
                 columns[i] = columnFeatures(p, i);
             int ord[8];
             columnOrder(p, ord);
+            const Head before = headOf(p);
             for (int k = 0; k < count; ++k) {
-                Pos c = p;
+                Pos& c = p;
                 apply(c, moves[k]);
-                const int n = packAfter(p, ord, c, buf);
+                const int n = packAfter(before, ord, c, buf);
                 const auto [key, fresh] = set_.insert(buf, n);
-                if (!fresh) continue;
+                if (!fresh) {
+                    restore(p, before);
+                    continue;
+                }
                 nodes_.push_back({at, key, moves[k], uint16_t(depth)});
                 const uint32_t index = uint32_t(nodes_.size() - 1);
                 if (won(c)) {
                     wonAt_ = index;
                     return Round::WON;
                 }
-                open_.push(entry(value(featuresAfter(p, columns, c), w) - w.depth * depth, index));
+                open_.push(
+                    entry(value(featuresAfter(before, columns, c), w) - w.depth * depth, index));
+                restore(p, before);
             }
         }
         // Every position met and none won: a proof.
@@ -702,17 +793,19 @@ private:
             where[along[i]] = i;
         std::vector<Step> out;
         FMove moves[MOST_MOVES];
-        uint8_t buf[PACKED_MAX];
-        Pos p;
+        uint8_t buf[PACK_ROOM];
+        Pos p{};
         for (size_t i = 0; i + 1 < along.size();) {
             size_t best = i + 1;
             Step step = path[i];
             unpack(set_.at(along[i]), p);
             const int count = generate(p, moves);
+            const Head before = headOf(p);
             for (int k = 0; k < count; ++k) {
-                Pos c = p;
-                apply(c, moves[k]);
-                const auto found = set_.find(buf, pack(c, buf));
+                apply(p, moves[k]);
+                // p, unpacked, has its columns in packing order already.
+                const auto found = set_.find(buf, packAfter(before, IN_ORDER, p, buf));
+                restore(p, before);
                 if (!found) continue;
                 const auto at = where.find(*found);
                 if (at != where.end() && at->second > best) {
@@ -729,8 +822,8 @@ private:
     Result& lineOrGeneral(const std::vector<Step>& longPath) {
         const std::vector<Step> path = longPath.empty() ? longPath : shortened(longPath);
         rules::Table t = root_;
-        Pos p;
-        uint8_t buf[PACKED_MAX];
+        Pos p{};
+        uint8_t buf[PACK_ROOM];
         std::vector<rules::Move> line;
         bool ok = true;
         for (const Step& step : path) {
@@ -742,7 +835,7 @@ private:
             }
             rules::play(g_, t, m);
             line.push_back(m);
-            Pos q;
+            Pos q{};
             const uint8_t* want = set_.at(step.after);
             if (!fromTable(t, q) || std::memcmp(buf, want, size_t(pack(q, buf))) != 0) {
                 ok = false;
@@ -756,12 +849,15 @@ private:
         return meter_.finish(Answer::WON);
     }
 
-    // Depth first over every move, unweighed, to the end of the positions
-    // or the node limit: where the positions are few (a deal with no win
-    // usually has few) this proves the loss far sooner than the weighings'
-    // turns, each of which starts from the beginning, and it wins some of the
-    // deals where they wander. A position is marked met when it is entered.
-    Round exhaust(uint64_t limit) {
+    // Depth first over every move to the end of the positions or the node
+    // limit: where the positions are few (a deal with no win usually has few)
+    // this proves the loss far sooner than the weighings' turns, each of
+    // which starts from the beginning, and it wins some of the deals where
+    // they wander. Unweighed (order null) the moves are tried as generated;
+    // else by the value under order of the positions they lead to, the
+    // highest first. Either way every move is tried, so running out of
+    // positions is a proof. A position is marked met when it is entered.
+    Round exhaust(uint64_t limit, const FreecellWeights* order = nullptr) {
         nodes_.clear();
         set_.clear();
         // A frame's moves lie in moves from first on; its position is
@@ -772,13 +868,31 @@ private:
         };
         std::vector<Frame> stack;
         std::vector<FMove> moves;
-        uint8_t buf[PACKED_MAX];
+        uint8_t buf[PACK_ROOM];
         Pos p = start_;
         FMove made[MOST_MOVES];
         size_t cached = 0;
         auto push = [&](uint32_t key) {
             unpack(set_.at(key), p);
-            const int n = generate(p, made);
+            int n = generate(p, made);
+            if (order) {
+                // The frame tries its moves from the first on.
+                ColumnFeatures columns[8];
+                for (int i = 0; i < 8; ++i)
+                    columns[i] = columnFeatures(p, i);
+                std::pair<int, int> v[MOST_MOVES];
+                const Head before = headOf(p);
+                for (int k = 0; k < n; ++k) {
+                    apply(p, made[k]);
+                    v[k] = {value(featuresAfter(before, columns, p), *order), k};
+                    restore(p, before);
+                }
+                std::stable_sort(v, v + n, [](auto a, auto b) { return a.first > b.first; });
+                FMove sorted[MOST_MOVES];
+                for (int k = 0; k < n; ++k)
+                    sorted[k] = made[v[k].second];
+                std::copy(sorted, sorted + n, made);
+            }
             const uint32_t first = uint32_t(moves.size());
             moves.insert(moves.end(), made, made + n);
             stack.push_back({key, first, first, uint32_t(moves.size())});
@@ -799,11 +913,15 @@ private:
                 cached = stack.size();
             }
             const FMove m = moves[f.next++];
-            Pos c = p;
+            const Head before = headOf(p);
+            Pos& c = p;
             apply(c, m);
             // p, unpacked, has its columns in packing order already.
-            const auto [key, fresh] = set_.insert(buf, packAfter(p, IN_ORDER, c, buf));
-            if (!fresh) continue;
+            const auto [key, fresh] = set_.insert(buf, packAfter(before, IN_ORDER, c, buf));
+            if (!fresh) {
+                restore(p, before);
+                continue;
+            }
             if (won(c)) {
                 std::vector<Step> path;
                 for (size_t i = 0; i < stack.size(); ++i) {
@@ -840,24 +958,35 @@ private:
 } // namespace
 
 int freecellValue(const rules::Table& t, const FreecellWeights& w) {
-    Pos p;
+    Pos p{};
     if (!fromTable(t, p)) return 0;
     return value(features(p), w);
 }
 
 std::vector<uint8_t> freecellPacked(const rules::Table& t) {
-    Pos p;
+    Pos p{};
     if (!fromTable(t, p)) return {};
-    uint8_t buf[PACKED_MAX];
+    uint8_t buf[PACK_ROOM];
     const int n = pack(p, buf);
     return std::vector<uint8_t>(buf, buf + n);
+}
+
+Result solveFreecellDepthFirst(const rules::GameRules& g, const rules::Table& t,
+                               const Budget& budget, const FreecellWeights* order) {
+    Result r;
+    stage::Meter meter(budget, r);
+    if (rules::isWon(g, t)) return meter.finish(Answer::WON);
+    Pos start{};
+    if (g.pileCount != PILES || !fromTable(t, start)) return meter.finish(Answer::UNKNOWN);
+    Search search(g, t, start, budget, r);
+    return search.depthFirstOnly(order);
 }
 
 Result solveFreecell(const rules::GameRules& g, const rules::Table& t, const Budget& budget) {
     Result r;
     stage::Meter meter(budget, r);
     if (rules::isWon(g, t)) return meter.finish(Answer::WON);
-    Pos start;
+    Pos start{};
     if (g.pileCount != PILES || !fromTable(t, start)) return meter.general(g, t);
     Search search(g, t, start, budget, r);
     return search.run();

@@ -17,6 +17,10 @@
 // leaves a few deals where it wanders among hundreds of thousands of
 // positions that another weighing wins in a few hundred. The search
 // therefore takes turns with a few weighings under growing node budgets.
+// Between the rounds come depth-first stages over every move: unordered,
+// for the proofs of loss over few positions and for some wins, and ordered
+// by each weighing in turn (the best-looking child first), which walks
+// straight to the win of some deals that every best-first turn misses.
 // Should every turn fill its store, the general search decides.
 
 #include "rules/rules.h"
@@ -29,6 +33,13 @@ namespace solver {
 // Freecell's sixteen piles, a card face down or twice, a damaged foundation,
 // a column too long) goes to the general search.
 Result solveFreecell(const rules::GameRules& g, const rules::Table& t, const Budget& budget);
+
+// The search's complete depth-first stage alone from t, bounded by the
+// budget only: the moves of each position tried by the value under order of
+// the positions they lead to (null: as generated). Won with a line, lost
+// (a proof), or unknown (out of budget, or a table the search cannot pack).
+Result solveFreecellDepthFirst(const rules::GameRules& g, const rules::Table& t,
+                               const Budget& budget, const FreecellWeights* order);
 
 // The search's packed form of a Freecell table (empty when it cannot pack
 // it): equal for tables that differ only by the order of cells, columns and

@@ -229,6 +229,59 @@ TEST(FreecellSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositions) {
     EXPECT_GE(lost, 4);
 }
 
+// The complete depth-first stage, its moves as generated and ordered by each
+// weighing: every order gives the plain search's answer, and where there is
+// no win every order meets the same positions (the order changes which
+// position comes first, never which are reachable).
+TEST(FreecellSearch, EveryDepthFirstOrderAgreesWithAPlainExhaustiveSearch) {
+    std::mt19937 random(20261226);
+    int won = 0, lost = 0;
+    for (int n = 0; n < 36; ++n) {
+        const Table t = smallPosition(random, n % 3 ? 1 : 3);
+        const int plain = plainWin(t, 5'000);
+        if (plain < 0) continue;
+        std::vector<const solver::FreecellWeights*> orders = {nullptr};
+        for (const solver::FreecellWeights& w : solver::FREECELL_WEIGHTS)
+            orders.push_back(&w);
+        uint64_t lostNodes = 0;
+        for (size_t k = 0; k < orders.size(); ++k) {
+            const solver::Result r =
+                solver::solveFreecellDepthFirst(fc(), t, nodes(1'000'000), orders[k]);
+            ASSERT_NE(r.answer, Answer::UNKNOWN) << "position " << n << " order " << k;
+            EXPECT_EQ(r.answer == Answer::WON, plain == 1) << "position " << n << " order " << k;
+            if (r.answer == Answer::WON) {
+                expectWinningLine(t, r.moves);
+            } else if (k == 0) {
+                lostNodes = r.nodes;
+            } else {
+                EXPECT_EQ(r.nodes, lostNodes) << "position " << n << " order " << k;
+            }
+        }
+        ++(plain == 1 ? won : lost);
+    }
+    // Both answers are met among the positions (32 won, 3 lost).
+    EXPECT_GE(won, 25);
+    EXPECT_GE(lost, 2);
+}
+
+// Deals 9166 and 31433: every weighing's best-first search wanders among a
+// million positions or more before it wins them; the depth-first turn
+// ordered by the third weighing wins each in a few hundred, after the
+// rounds before it (about 105,000 positions in all).
+TEST(FreecellSearch, TheDealsTheBestFirstTurnsMissAreWonByAnOrderedDepthFirstTurn) {
+    std::unique_ptr<Game> game = makeGame(rules::FREECELL);
+    for (const uint32_t deal : {9166u, 31433u}) {
+        game->newDeal(DEAL_NUMBER, deal);
+        const solver::Result r = solver::solve(fc(), game->table(), nodes(150'000));
+        ASSERT_EQ(r.answer, Answer::WON) << "deal " << deal;
+        expectWinningLine(game->table(), r.moves);
+        const solver::Result alone = solver::solveFreecellDepthFirst(
+            fc(), game->table(), nodes(5'000), &solver::FREECELL_WEIGHTS[2]);
+        ASSERT_EQ(alone.answer, Answer::WON) << "deal " << deal;
+        expectWinningLine(game->table(), alone.moves);
+    }
+}
+
 TEST(FreecellSearch, TheClassicDealWithNoWinIsProvedLostWithinAHundredThousandNodes) {
     std::unique_ptr<Game> game = makeGame(rules::FREECELL);
     game->newDeal(DEAL_NUMBER, 11982);
