@@ -634,7 +634,7 @@ GameRules corona() {
     d.dealt(stock, 68, 68);
     d.interchangeable(0, 8);
     d.g.solver.weighPositions = true;
-    d.g.solver.search = SEARCH_RESERVE;
+    d.g.solver.search = SEARCH_CORONA;
     // The cards out of order in the columns weigh most (on deals 1-30).
     d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5};
     // Some deals fall to the general search's first greedy line at once.

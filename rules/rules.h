@@ -133,7 +133,8 @@ enum SearchKind : uint8_t {
     SEARCH_SPIDER,   // Spider's best-first stages, then the general search (solver/spider.h)
     SEARCH_STRATEGY, // Strategy's placing search, then the general search (solver/strategy.h)
     SEARCH_KLONDIKE, // Klondike's and Yukon's packed search (solver/klondike.h)
-    SEARCH_RESERVE   // the reserve and stock games' stock-step search (solver/reserve_games.h)
+    SEARCH_RESERVE,  // the reserve and stock games' stock-step search (solver/reserve_games.h)
+    SEARCH_CORONA    // Corona's packed stock-step search (solver/corona.h)
 };
 
 // How a best-first stage weighs a position.

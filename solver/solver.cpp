@@ -7,6 +7,7 @@
 #include <queue>
 #include <unordered_map>
 
+#include "solver/corona.h"
 #include "solver/freecell.h"
 #include "solver/key_set.h"
 #include "solver/klondike.h"
@@ -716,6 +717,8 @@ Result solve(const GameRules& g, const Table& root, const Budget& budget) {
         return solveKlondike(g, root, budget);
     case rules::SEARCH_RESERVE:
         return solveReserveGame(g, root, budget);
+    case rules::SEARCH_CORONA:
+        return solveCorona(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:
