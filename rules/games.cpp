@@ -635,8 +635,10 @@ GameRules corona() {
     d.interchangeable(0, 8);
     d.g.solver.weighPositions = true;
     d.g.solver.search = SEARCH_CORONA;
-    // The cards out of order in the columns weigh most (on deals 1-30).
-    d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5};
+    // The cards out of order in the columns weigh most (on deals 1-30), then
+    // those above a lower card of their suit (on deals 31-90: 20 won at 2 s
+    // against 15 without).
+    d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5, 40};
     // Some deals fall to the general search's first greedy line at once.
     d.g.solver.generalProbe = 50'000;
     return d.g;

@@ -223,6 +223,9 @@ struct SolverPolicy {
     struct Weights {
         int16_t found = 100, reserve = 12, waste = 10, stock = 10, faceDown = 10, misplaced = 10,
                 empty = 10, turn = 30;
+        // Per card above a lower card of its suit in a pile or the waste
+        // (Corona's own search).
+        int16_t buried = 0;
     } weights;
     bool proofByGeneral = false;
     // No rule of the game reads a card's suit or colour (Scarab): the

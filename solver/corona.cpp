@@ -146,17 +146,19 @@ bool settle(const Ctx& ctx, Pos& p) {
             const uint8_t c = p.top(i);
             const int s = suitOf(c), r = rankOf(c);
             if (r != 1) {
-                int copies = 0;
-                for (int k = 0; k < PILES; ++k)
-                    copies += p.h[k] && p.top(k) == c;
-                if (copies == 2) continue;
+                // The rules' tests, each a reason to leave the card, the
+                // cheap ones first.
                 const int lo = p.f[s][0], hi = p.f[s][1];
+                if (lo != r - 1 && hi != r - 1) continue;
                 const int started = (lo > 0) + (hi > 0);
                 if (started == 0) continue;
                 if (started == 1 && r > 2) continue;
                 const int lowest = lo > 0 ? lo : hi;
                 if (r > lowest + 2) continue;
-                if (lo != r - 1 && hi != r - 1) continue;
+                int copies = 0;
+                for (int k = 0; k < PILES; ++k)
+                    copies += p.h[k] && p.top(k) == c;
+                if (copies == 2) continue;
             }
             home(p, c);
             --p.h[i];
@@ -356,8 +358,7 @@ public:
                 ++size_;
                 return int64_t(sl.at);
             }
-            if (sl.tag == tag && arena_[sl.at] == n &&
-                std::memcmp(&arena_[sl.at + 1], key, n) == 0)
+            if (sl.tag == tag && arena_[sl.at] == n && std::memcmp(&arena_[sl.at + 1], key, n) == 0)
                 return -1;
         }
     }
@@ -460,7 +461,7 @@ void stepsFrom(const Ctx& ctx, const Pos& p, std::vector<Child>& out) {
 
 // How promising a position looks (higher is better).
 struct Weigh {
-    int found, waste, stock, misplaced, turn;
+    int found, waste, stock, misplaced, turn, buried = 0;
 };
 
 int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
@@ -475,6 +476,28 @@ int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
     for (int i = 0; i < PILES; ++i)
         for (int k = 1; k < p.h[i]; ++k)
             if (p.c[i][k] + 1 != p.c[i][k - 1] || rankOf(p.c[i][k]) == 13) v -= w.misplaced;
+    if (w.buried) {
+        // Cards above a lower card of their suit, in a pile or the waste.
+        int buried = 0;
+        for (int i = 0; i < PILES; ++i) {
+            uint8_t low[4] = {14, 14, 14, 14};
+            for (int k = 0; k < p.h[i]; ++k) {
+                const uint8_t c = p.c[i][k];
+                const int s = suitOf(c), r = rankOf(c);
+                if (low[s] < r) ++buried;
+                if (r < low[s]) low[s] = uint8_t(r);
+            }
+        }
+        uint8_t low[4] = {14, 14, 14, 14};
+        for (int i = 0; i < p.next; ++i) {
+            if (isGone(p, i)) continue;
+            const uint8_t c = ctx.talon[i];
+            const int s = suitOf(c), r = rankOf(c);
+            if (low[s] < r) ++buried;
+            if (r < low[s]) low[s] = uint8_t(r);
+        }
+        v -= w.buried * buried;
+    }
     return v;
 }
 
@@ -516,8 +539,8 @@ bool movesOf(const Layout& lay, const GameRules& g, Table& t, const Step& st,
 
 // The rules layer's moves of a line of steps from root; false when one is
 // refused or the line does not win.
-bool replay(const Layout& lay, const GameRules& g, const Table& root,
-            const std::vector<Step>& line, std::vector<Move>& moves) {
+bool replay(const Layout& lay, const GameRules& g, const Table& root, const std::vector<Step>& line,
+            std::vector<Move>& moves) {
     Table t = root;
     moves.clear();
     for (const Step& st : line)
@@ -529,8 +552,8 @@ enum class Stage : uint8_t { WON, STOPPED, GAVE_UP, FULL, EXHAUSTED };
 
 constexpr size_t FIRST_STAGE_BYTES = size_t(96) << 20;
 
-Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap,
-                stage::Meter& meter, Result& r, std::vector<Step>& line) {
+Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, stage::Meter& meter,
+                Result& r, std::vector<Step>& line) {
     struct Node {
         uint64_t at;
         uint32_t parent;
@@ -654,7 +677,7 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     if (rules::isWon(g, root)) return meter.finish(Answer::WON);
     if (blockedPos(start)) return meter.finish(Answer::LOST);
     const rules::SolverPolicy::Weights& dw = g.solver.weights;
-    const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn};
+    const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
     Weigh rounds[3] = {base, base, base};
     rounds[1].turn = std::max(1, base.turn / 4);
     rounds[2].turn = base.turn * 4;
