@@ -203,7 +203,7 @@ Table shuffled(const rules::GameRules& g, Table t, uint32_t seed) {
 TEST(CoronaSearch, AgreesWithAPlainExhaustiveSearch) {
     const rules::GameRules& g = corona();
     int compared = 0, won = 0, lost = 0, unknown = 0;
-    for (uint32_t deal : {3u, 13u, 16u, 17u, 23u}) {
+    for (uint32_t deal : {8u, 16u, 17u, 23u, 24u}) {
         const Table root = rules::deal(g, deal);
         const solver::Result line = solver::solve(g, root, nodes(40'000));
         ASSERT_EQ(line.answer, Answer::WON) << deal;
