@@ -4,6 +4,7 @@
 #include "solver/corona.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <queue>
 
@@ -552,12 +553,19 @@ enum class Stage : uint8_t { WON, STOPPED, GAVE_UP, FULL, EXHAUSTED };
 
 constexpr size_t FIRST_STAGE_BYTES = size_t(96) << 20;
 
+// The children of a position the first stage takes into its store at one
+// expansion: the best few; the position goes back to the waiting list
+// weighed as the best child left, and gives the next few when it comes out
+// again. The store then holds mostly positions worth expanding.
+constexpr size_t BATCH = 6;
+
 Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, stage::Meter& meter,
                 Result& r, std::vector<Step>& line) {
     struct Node {
         uint64_t at;
         uint32_t parent;
         Step step;
+        uint16_t done; // children taken into the store so far
     };
     struct Entry {
         int value;
@@ -570,9 +578,10 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
     std::priority_queue<Entry> open;
     Store seen;
     uint8_t buf[PACKED_MAX];
-    nodes.push_back({uint64_t(seen.insert(buf, pack(root, buf))), UINT32_MAX, {}});
+    nodes.push_back({uint64_t(seen.insert(buf, pack(root, buf))), UINT32_MAX, {}, 0});
     open.push({0, 0});
     std::vector<Child> kids;
+    std::vector<std::pair<int, uint32_t>> order;
     auto held = [&]() {
         return seen.bytes() + nodes.capacity() * sizeof(Node) + open.size() * sizeof(Entry) * 2;
     };
@@ -586,21 +595,34 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         ++r.nodes;
         unpack(seen.at(nodes[e.node].at), p);
         stepsFrom(ctx, p, kids);
-        for (const Child& ch : kids) {
+        order.clear();
+        for (uint32_t i = 0; i < kids.size(); ++i)
+            order.push_back({won(kids[i].pos)
+                                 ? INT32_MAX
+                                 : value(ctx, kids[i].pos, w) - w.turn * kids[i].step.turns,
+                             i});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const size_t from = nodes[e.node].done;
+        const size_t to = std::min(order.size(), from + BATCH);
+        nodes[e.node].done = uint16_t(to);
+        for (size_t k = from; k < to; ++k) {
+            const Child& ch = kids[order[k].second];
             const int64_t at = seen.insert(buf, pack(ch.pos, buf));
             if (at < 0) continue;
             const uint32_t id = uint32_t(nodes.size());
-            nodes.push_back({uint64_t(at), e.node, ch.step});
+            nodes.push_back({uint64_t(at), e.node, ch.step, 0});
             if (won(ch.pos)) {
                 line.clear();
-                for (uint32_t k = id; nodes[k].parent != UINT32_MAX; k = nodes[k].parent)
-                    line.push_back(nodes[k].step);
+                for (uint32_t n = id; nodes[n].parent != UINT32_MAX; n = nodes[n].parent)
+                    line.push_back(nodes[n].step);
                 std::reverse(line.begin(), line.end());
                 return Stage::WON;
             }
             if (blockedPos(ch.pos)) continue;
-            open.push({value(ctx, ch.pos, w) - w.turn * ch.step.turns, id});
+            open.push({order[k].first, id});
         }
+        if (to < order.size()) open.push({order[to].first, e.node});
     }
     return Stage::EXHAUSTED;
 }
