@@ -700,9 +700,13 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     if (blockedPos(start)) return meter.finish(Answer::LOST);
     const rules::SolverPolicy::Weights& dw = g.solver.weights;
     const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
-    Weigh rounds[3] = {base, base, base};
+    // Each round of the first stage takes turns with four weighings: as
+    // declared, a stock turn a quarter of it and four times it, and no
+    // weight for the buried cards.
+    Weigh rounds[4] = {base, base, base, base};
     rounds[1].turn = std::max(1, base.turn / 4);
     rounds[2].turn = base.turn * 4;
+    rounds[3].buried = 0;
     auto answerLine = [&](const std::vector<Step>& line) -> Result& {
         return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
     };
