@@ -264,6 +264,10 @@ bool posOf(const Layout& lay, const Table& t, Ctx& ctx, Pos& p) {
             p.c[i][k] = uint8_t(rules::suitOf(b) * 13 + rules::rankOf(b) - 1);
         }
         p.h[i] = uint8_t(n);
+        // Cards go onto a pile only one rank lower than its top (an Ace for
+        // as long as the automatic play takes to send it home): the pile must
+        // keep room to grow down to an Ace, as a refilled one has.
+        if (n > 0 && n + rankOf(p.top(i)) - 1 > MAX_HEIGHT) return false;
     }
     ctx.talonLen = 0;
     const int wn = t.count(lay.waste), sn = t.count(lay.stock);

@@ -263,6 +263,14 @@ TEST(CoronaSearch, TablesOutsideThePackedFormStillAnswer) {
         }
         EXPECT_TRUE(rules::isWon(g, c));
     }
+    // A pile too tall to grow down to an Ace in the packed form (no deal
+    // makes one).
+    Table tall = emptyTable(rules::CORONA);
+    for (int i = 0; i < 16; ++i)
+        tall.push(g.autoSources[0], up(i % 4, 13));
+    tall.push(g.autoSources[1], up(0, 12));
+    EXPECT_TRUE(solver::corona::packedOf(g, tall).empty());
+    EXPECT_NE(solver::solve(g, tall, nodes(2'000)).answer, Answer::WON);
     // Another layout.
     Table few = emptyTable(rules::KLONDIKE_1);
     EXPECT_TRUE(solver::corona::packedOf(g, few).empty());
