@@ -639,7 +639,8 @@ GameRules corona() {
     // those above a lower card of their suit (on deals 31-90: 20 won at 2 s
     // against 15 without).
     d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5, 40};
-    // Some deals fall to the general search's first greedy line at once.
+    // A table Corona's own search does not model goes to the reserve games'
+    // search, which first lets the general search's greedy line try it.
     d.g.solver.generalProbe = 50'000;
     return d.g;
 }
