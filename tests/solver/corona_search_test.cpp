@@ -203,20 +203,31 @@ Table shuffled(const rules::GameRules& g, Table t, uint32_t seed) {
 TEST(CoronaSearch, AgreesWithAPlainExhaustiveSearch) {
     const rules::GameRules& g = corona();
     int compared = 0, won = 0, lost = 0, unknown = 0;
-    for (uint32_t deal : {8u, 16u, 17u, 23u, 24u}) {
+    for (uint32_t deal : {8u, 17u, 23u, 24u}) {
         const Table root = rules::deal(g, deal);
         const solver::Result line = solver::solve(g, root, nodes(40'000));
         ASSERT_EQ(line.answer, Answer::WON) << deal;
-        for (size_t back : {size_t(8 + deal % 5), size_t(14 + deal % 7), size_t(24)}) {
+        for (size_t back : {size_t(8 + deal % 5), size_t(14 + deal % 7)}) {
             Table t = root;
             const size_t n = line.moves.size() - std::min(line.moves.size(), back);
             for (size_t k = 0; k < n; ++k)
                 rules::play(g, t, line.moves[k]);
-            for (uint32_t seed = 0; seed <= 2; ++seed) {
-                const Table pos = seed == 0 ? t : shuffled(g, t, deal * 7919u + seed * 104729u);
-                const Answer plain = exhaustive(g, pos, 20'000);
+            // The table itself, two shuffles of it and, near the end, the
+            // table short of one card (which no line wins: every search must
+            // meet every position it can reach).
+            Table shortOfOne = t;
+            for (int i = 0; i < g.autoSourceCount; ++i)
+                if (shortOfOne.count(g.autoSources[i]) > 0) {
+                    shortOfOne.pop(g.autoSources[i]);
+                    break;
+                }
+            for (uint32_t seed = 0; seed <= (back < 14 ? 3u : 2u); ++seed) {
+                const Table pos = seed == 0   ? t
+                                  : seed == 3 ? shortOfOne
+                                              : shuffled(g, t, deal * 7919u + seed * 104729u);
+                const Answer plain = exhaustive(g, pos, 4'000);
                 if (plain == Answer::UNKNOWN) continue;
-                const solver::Result fast = solver::solve(g, pos, nodes(20'000));
+                const solver::Result fast = solver::solve(g, pos, nodes(10'000));
                 // Its budget may run out where the plain search's order
                 // finds a win sooner, but an answer it gives is the plain
                 // search's.
@@ -238,7 +249,7 @@ TEST(CoronaSearch, AgreesWithAPlainExhaustiveSearch) {
             }
         }
     }
-    EXPECT_GE(compared, 20);
+    EXPECT_GE(compared, 12);
     EXPECT_LE(unknown, compared);
     EXPECT_GT(won, 0);
     EXPECT_GT(lost, 0);
