@@ -738,10 +738,13 @@ GameRules corona() {
     d.saved(stock, 1, FACES_DOWN);
     d.interchangeable(0, 8);
     d.g.solver.weighPositions = true;
-    d.g.solver.search = SEARCH_RESERVE;
-    // The cards out of order in the columns weigh most (on deals 1-30).
-    d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5};
-    // Some deals fall to the general search's first greedy line at once.
+    d.g.solver.search = SEARCH_CORONA;
+    // The cards out of order in the columns weigh most (on deals 1-30), then
+    // those above a lower card of their suit (on deals 31-90: 20 won at 2 s
+    // against 15 without).
+    d.g.solver.weights = {100, 0, 20, 20, 0, 50, 0, 5, 40};
+    // A table Corona's own search does not model goes to the reserve games'
+    // search, which first lets the general search's greedy line try it.
     d.g.solver.generalProbe = 50'000;
     return d.g;
 }

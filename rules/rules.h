@@ -129,15 +129,16 @@ enum SearchKind : uint8_t {
     SEARCH_PYRAMID,
     SEARCH_ACES_UP,
     SEARCH_CLOCK,
-    SEARCH_FREECELL,      // Freecell's own packed search (solver/freecell.h)
-    SEARCH_SPIDER,        // Spider's best-first stages, then the general search (solver/spider.h)
-    SEARCH_STRATEGY,      // Strategy's placing search, then the general search (solver/strategy.h)
-    SEARCH_KLONDIKE,      // Klondike's and Yukon's packed search (solver/klondike.h)
-    SEARCH_RESERVE,       // the reserve and stock games' stock-step search (solver/reserve_games.h)
-    SEARCH_SCARAB,        // Scarab's packed search (solver/scarab.h)
-    SEARCH_CRUEL,         // Cruel's packed search (solver/cruel.h)
-    SEARCH_CANFIELD,      // Canfield's packed search, the stock as macro moves (solver/canfield.h)
-    SEARCH_IDIOTS_DELIGHT // Idiot's Delight's packed search (solver/idiots_delight.h)
+    SEARCH_FREECELL, // Freecell's own packed search (solver/freecell.h)
+    SEARCH_SPIDER,   // Spider's best-first stages, then the general search (solver/spider.h)
+    SEARCH_STRATEGY, // Strategy's placing search, then the general search (solver/strategy.h)
+    SEARCH_KLONDIKE, // Klondike's and Yukon's packed search (solver/klondike.h)
+    SEARCH_RESERVE,  // the reserve and stock games' stock-step search (solver/reserve_games.h)
+    SEARCH_SCARAB,   // Scarab's packed search (solver/scarab.h)
+    SEARCH_CRUEL,    // Cruel's packed search (solver/cruel.h)
+    SEARCH_CANFIELD, // Canfield's packed search, the stock as macro moves (solver/canfield.h)
+    SEARCH_IDIOTS_DELIGHT, // Idiot's Delight's packed search (solver/idiots_delight.h)
+    SEARCH_CORONA          // Corona's packed stock-step search (solver/corona.h)
 };
 
 // How a best-first stage weighs a position.
@@ -234,6 +235,9 @@ struct SolverPolicy {
     struct Weights {
         int16_t found = 100, reserve = 12, waste = 10, stock = 10, faceDown = 10, misplaced = 10,
                 empty = 10, turn = 30;
+        // Per card above a lower card of its suit in a pile or the waste
+        // (Corona's own search).
+        int16_t buried = 0;
     } weights;
     bool proofByGeneral = false;
     // No rule of the game reads a card's suit or colour (Scarab): the

@@ -32,6 +32,9 @@ struct Shape {
     // in refill (bits) when one is empty, never as a source of its own.
     bool refillOnly = false;
     uint32_t refill = 0;
+    // The automatic play is the one-deck safe play alone: it reads the
+    // stock's piles only as sources of cards to put away.
+    bool safeOnly = false;
 
     explicit Shape(const GameRules& rules) : g(rules) {
         for (int p = 0; p < g.pileCount; ++p) {
@@ -58,6 +61,7 @@ struct Shape {
             if (stockPiles & (1u << g.autoSources[k])) refillOnly = false;
         for (int k = 0; k < g.refillColumnCount; ++k)
             refill |= 1u << g.refillColumns[k];
+        safeOnly = g.autoPolicy == rules::AUTO_SAFE;
         for (int p = 0; p < g.pileCount; ++p) {
             const uint32_t bit = 1u << p;
             const rules::PileRule& r = g.piles[p];
@@ -286,6 +290,23 @@ void stepsFrom(const Shape& s, const Table& t, bool stockSteps, std::vector<Stoc
     const size_t plain = steps.size();
     Table turned = t;
     std::vector<Move> later;
+    // Where the automatic play is the safe play alone: each move open
+    // before the turns whose chain took nothing from the stock's piles,
+    // with the turns made after it (ahead[j - first]; the stock's piles
+    // then as turned's). Played after the turns instead, such a move makes
+    // the same chain unless the waste's new top card goes home in it; and
+    // as the safe play only asks more of a card while fewer cards are home,
+    // a card that is not safe once the chain is done was never safe during
+    // it. So where the game would make no automatic move at ahead[j], the
+    // move leads there after the turns too: not a step.
+    std::vector<Table> ahead;
+    std::vector<uint8_t> aheadValid;
+    if (s.safeOnly) {
+        ahead.assign(tables.begin() + long(first), tables.begin() + long(plain));
+        aheadValid.resize(plain - first);
+        for (size_t j = first; j < plain; ++j)
+            aheadValid[j - first] = sameStock(s, tables[j], t) && !isStockClick(steps[j].move);
+    }
     // The turns go round until the stock shows what it showed before (its
     // piles as at one of the earlier turns: from there on it repeats).
     std::vector<Table> shown{t};
@@ -295,6 +316,8 @@ void stepsFrom(const Shape& s, const Table& t, bool stockSteps, std::vector<Stoc
                         [&](const Table& e) { return sameStock(s, turned, e); }))
             break;
         shown.push_back(turned);
+        for (size_t j = 0; j < ahead.size(); ++j)
+            if (aheadValid[j]) rules::applyMove(g, ahead[j], click);
         rules::legalMoves(g, turned, later);
         bool again = false;
         for (const Move& m : later) {
@@ -318,6 +341,10 @@ void stepsFrom(const Shape& s, const Table& t, bool stockSteps, std::vector<Stoc
                 // the same moves, for none of them reads those piles.
                 if (j < plain && s.refillOnly && sameStock(s, tables[j], t) &&
                     !emptyRefill(s, tables[j]))
+                    continue;
+                Move none;
+                if (j < plain && s.safeOnly && aheadValid[j - first] &&
+                    !rules::nextAutoMove(g, ahead[j - first], none))
                     continue;
             }
             Table c = turned;

@@ -2,6 +2,7 @@
 #include "solver/solver.h"
 
 #include "solver/canfield.h"
+#include "solver/corona.h"
 #include "solver/cruel.h"
 #include "solver/freecell.h"
 #include "solver/general.h"
@@ -35,6 +36,8 @@ Result solve(const rules::GameRules& g, const rules::Table& root, const Budget& 
         return solveCanfield(g, root, budget);
     case rules::SEARCH_IDIOTS_DELIGHT:
         return solveIdiotsDelight(g, root, budget);
+    case rules::SEARCH_CORONA:
+        return solveCorona(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:

@@ -1,0 +1,781 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Corona's own search (see solver/corona.h).
+
+#include "solver/corona.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <queue>
+
+#include "solver/hash_mix.h"
+#include "solver/reserve_games.h"
+#include "solver/stage.h"
+
+namespace solver {
+namespace {
+
+using rules::GameRules;
+using rules::Move;
+using rules::Table;
+
+constexpr int PILES = 12;
+// A pile holds at most the cards it was dealt or refilled with and a run
+// down in suit from a King to a Two above them.
+constexpr int MAX_HEIGHT = 20;
+constexpr int TALON_MAX = 128;
+// Step sources and destinations beyond the piles.
+constexpr uint8_t WASTE = PILES, HOME = PILES;
+
+// A card: suit * 13 + rank - 1.
+constexpr int suitOf(uint8_t c) {
+    return c / 13;
+}
+constexpr int rankOf(uint8_t c) {
+    return c % 13 + 1;
+}
+
+// Where the declaration keeps what the search reads.
+struct Layout {
+    int tab[PILES] = {};
+    int found[8] = {};
+    int waste = -1, stock = -1;
+    bool ok = false;
+
+    explicit Layout(const GameRules& g) {
+        if (g.autoPolicy != rules::AUTO_TWO_DECKS || g.foundationCount != 8 ||
+            g.autoSourceCount != PILES || g.refillColumnCount != PILES ||
+            g.refillSourceCount != 2 || g.wonPileCount != 8 || g.wonCount != 13 || g.won ||
+            g.afterMove || g.flags || g.allowMove || g.allowPick)
+            return;
+        for (int i = 0; i < PILES; ++i) {
+            tab[i] = g.autoSources[i];
+            if (g.refillColumns[i] != g.autoSources[i]) return;
+            const rules::PileRule& r = g.piles[tab[i]];
+            if (r.kind != rules::BASIC || r.build.kind != rules::DOWN || !r.build.sameSuit ||
+                r.build.emptyAccepts || r.build.wrap || r.pickFromMiddle || !r.draggable ||
+                !r.acceptsDrops)
+                return;
+        }
+        for (int k = 0; k < 8; ++k) {
+            found[k] = g.foundations[k];
+            const rules::PileRule& r = g.piles[found[k]];
+            if (r.kind != rules::BASIC || r.build.kind != rules::SAME_SUIT_UP || r.draggable)
+                return;
+        }
+        waste = g.refillSources[0];
+        stock = g.refillSources[1];
+        const rules::PileRule& s = g.piles[stock];
+        if (s.kind != rules::DRAW_STOCK || s.drawWaste != waste || s.restWaste >= 0 ||
+            s.drawCount != 1 || s.redealLimit != 0 || !(g.refillKeepFace & 1) ||
+            (g.refillKeepFace & 2) || !g.piles[waste].draggable)
+            return;
+        if (g.pileCount != PILES + 8 + 2) return;
+        ok = true;
+    }
+};
+
+// The position. The talon is the row of cards of the stock and waste in
+// the order they are turned; cards [0, next) have been turned (or taken
+// from the stock to refill a pile), and gone marks those that have left.
+struct Pos {
+    uint8_t f[4][2]; // foundation ranks of each suit, f[s][0] <= f[s][1]
+    uint8_t h[PILES];
+    uint8_t next;
+    uint64_t gone[2];
+    uint8_t c[PILES][MAX_HEIGHT];
+
+    uint8_t top(int p) const { return c[p][h[p] - 1]; }
+};
+
+struct Ctx {
+    uint8_t talon[TALON_MAX];
+    int talonLen = 0;
+};
+
+bool isGone(const Pos& p, int i) {
+    return (p.gone[i >> 6] >> (i & 63)) & 1;
+}
+void setGone(Pos& p, int i) {
+    p.gone[i >> 6] |= uint64_t(1) << (i & 63);
+}
+
+// The waste's top card's talon index, -1 when the waste is empty.
+int wasteTop(const Pos& p) {
+    for (int w = (p.next - 1) >> 6; w >= 0; --w) {
+        const int lo = w * 64;
+        const int n = std::min(64, p.next - lo);
+        if (n <= 0) continue;
+        const uint64_t mask = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+        const uint64_t present = ~p.gone[w] & mask;
+        if (present) return lo + 63 - __builtin_clzll(present);
+    }
+    return -1;
+}
+
+bool won(const Pos& p) {
+    for (int s = 0; s < 4; ++s)
+        if (p.f[s][0] != 13 || p.f[s][1] != 13) return false;
+    return true;
+}
+
+// May the card go to a foundation (the player's move)?
+bool canHome(const Pos& p, uint8_t c) {
+    const int s = suitOf(c), r = rankOf(c);
+    return p.f[s][0] == r - 1 || p.f[s][1] == r - 1;
+}
+
+void home(Pos& p, uint8_t c) {
+    const int s = suitOf(c), r = rankOf(c);
+    if (p.f[s][0] == r - 1)
+        p.f[s][0] = uint8_t(r);
+    else
+        p.f[s][1] = uint8_t(r);
+    if (p.f[s][0] > p.f[s][1]) std::swap(p.f[s][0], p.f[s][1]);
+}
+
+// The automatic play after a player's move, as the rules make it: the
+// two-deck safe play over the piles in order, else the first empty pile
+// refilled from the waste, else from the stock. True when it refilled a
+// pile (what it did then depended on the stock and waste).
+bool settle(const Ctx& ctx, Pos& p) {
+    bool refilled = false;
+    for (;;) {
+        bool moved = false;
+        for (int i = 0; i < PILES && !moved; ++i) {
+            if (p.h[i] == 0) continue;
+            const uint8_t c = p.top(i);
+            const int s = suitOf(c), r = rankOf(c);
+            if (r != 1) {
+                // The rules' tests, each a reason to leave the card, the
+                // cheap ones first.
+                const int lo = p.f[s][0], hi = p.f[s][1];
+                if (lo != r - 1 && hi != r - 1) continue;
+                const int started = (lo > 0) + (hi > 0);
+                if (started == 0) continue;
+                if (started == 1 && r > 2) continue;
+                const int lowest = lo > 0 ? lo : hi;
+                if (r > lowest + 2) continue;
+                int copies = 0;
+                for (int k = 0; k < PILES; ++k)
+                    copies += p.h[k] && p.top(k) == c;
+                if (copies == 2) continue;
+            }
+            home(p, c);
+            --p.h[i];
+            moved = true;
+        }
+        if (moved) continue;
+        int empty = 0;
+        while (empty < PILES && p.h[empty] > 0)
+            ++empty;
+        if (empty == PILES) return refilled;
+        const int w = wasteTop(p);
+        if (w >= 0) {
+            setGone(p, w);
+            p.c[empty][p.h[empty]++] = ctx.talon[w];
+        } else if (p.next < ctx.talonLen) {
+            setGone(p, p.next);
+            p.c[empty][p.h[empty]++] = ctx.talon[p.next];
+            ++p.next;
+        } else {
+            return refilled;
+        }
+        refilled = true;
+    }
+}
+
+// A step: turns clicks on the stock, then the card from src (a pile, or the
+// waste) to dst (a pile, or home).
+struct Step {
+    uint8_t turns = 0, src = 0, dst = 0;
+};
+
+// Plays the step's card move on p (its turns already made) and the
+// automatic play after it; true when that refilled a pile.
+bool playMove(const Ctx& ctx, Pos& p, uint8_t src, uint8_t dst) {
+    uint8_t c;
+    if (src == WASTE) {
+        const int w = wasteTop(p);
+        c = ctx.talon[w];
+        setGone(p, w);
+    } else {
+        c = p.c[src][--p.h[src]];
+    }
+    if (dst == HOME)
+        home(p, c);
+    else
+        p.c[dst][p.h[dst]++] = c;
+    return settle(ctx, p);
+}
+
+// A card that can never leave its pile: one above both copies of a lower
+// card of its suit (so it cannot go home while they lie there), with no
+// card left it could be moved onto (a King, or both copies of the next
+// higher card beneath it too).
+bool blockedPos(const Pos& p) {
+    for (int i = 0; i < PILES; ++i) {
+        if (p.h[i] < 3) continue;
+        uint8_t seen[52] = {};
+        for (int k = 0; k < p.h[i]; ++k) {
+            const uint8_t c = p.c[i][k];
+            const int r = rankOf(c);
+            if (k >= 2 && (r == 13 || seen[c + 1] == 2)) {
+                for (int lower = suitOf(c) * 13; lower < c; ++lower)
+                    if (seen[lower] == 2) return true;
+            }
+            ++seen[c];
+        }
+    }
+    return false;
+}
+
+// Builds the position of a table; false when the table is not one the
+// packed form models.
+bool posOf(const Layout& lay, const Table& t, Ctx& ctx, Pos& p) {
+    std::memset(&p, 0, sizeof p);
+    if (!lay.ok || t.pileCount != PILES + 10) return false;
+    for (int s = 0; s < 4; ++s)
+        p.f[s][0] = p.f[s][1] = 0;
+    int started[4] = {};
+    for (int k = 0; k < 8; ++k) {
+        const int fp = lay.found[k];
+        const int n = t.count(fp);
+        if (n == 0) continue;
+        if (n > 13) return false;
+        const int s = rules::suitOf(t.at(fp, 0));
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = t.at(fp, i);
+            if (!b || rules::isFaceDown(b) || rules::suitOf(b) != s || rules::rankOf(b) != i + 1)
+                return false;
+        }
+        if (started[s] == 2) return false;
+        p.f[s][started[s]++] = uint8_t(n);
+    }
+    for (int s = 0; s < 4; ++s)
+        if (p.f[s][0] > p.f[s][1]) std::swap(p.f[s][0], p.f[s][1]);
+    for (int i = 0; i < PILES; ++i) {
+        const int tp = lay.tab[i];
+        const int n = t.count(tp);
+        if (n > MAX_HEIGHT - 1) return false;
+        for (int k = 0; k < n; ++k) {
+            const uint8_t b = t.at(tp, k);
+            if (!b || rules::isFaceDown(b)) return false;
+            p.c[i][k] = uint8_t(rules::suitOf(b) * 13 + rules::rankOf(b) - 1);
+        }
+        p.h[i] = uint8_t(n);
+        // Cards go onto a pile only one rank lower than its top (an Ace for
+        // as long as the automatic play takes to send it home): the pile must
+        // keep room to grow down to an Ace, as a refilled one has.
+        if (n > 0 && n + rankOf(p.top(i)) - 1 > MAX_HEIGHT) return false;
+    }
+    ctx.talonLen = 0;
+    const int wn = t.count(lay.waste), sn = t.count(lay.stock);
+    if (wn + sn > TALON_MAX) return false;
+    for (int k = 0; k < wn; ++k) {
+        const uint8_t b = t.at(lay.waste, k);
+        if (!b) return false;
+        ctx.talon[ctx.talonLen++] = uint8_t(rules::suitOf(b) * 13 + rules::rankOf(b) - 1);
+    }
+    for (int k = sn - 1; k >= 0; --k) {
+        const uint8_t b = t.at(lay.stock, k);
+        if (!b) return false;
+        ctx.talon[ctx.talonLen++] = uint8_t(rules::suitOf(b) * 13 + rules::rankOf(b) - 1);
+    }
+    p.next = uint8_t(wn);
+    for (int i = 0; i < PILES + 8 + 2; ++i) {
+        bool known = i == lay.waste || i == lay.stock;
+        for (int k = 0; k < PILES; ++k)
+            known = known || lay.tab[k] == i;
+        for (int k = 0; k < 8; ++k)
+            known = known || lay.found[k] == i;
+        if (!known) return false;
+    }
+    return true;
+}
+
+constexpr size_t PACKED_MAX = 8 + 1 + 16 + PILES * (MAX_HEIGHT + 1);
+
+// The packed form: the foundations, the talon's index and the gone bits
+// below it, then each pile's height and cards.
+size_t pack(const Pos& p, uint8_t* out) {
+    size_t n = 0;
+    for (int s = 0; s < 4; ++s)
+        out[n++] = uint8_t(p.f[s][0] | p.f[s][1] << 4);
+    out[n++] = p.next;
+    const int bytes = (p.next + 7) / 8;
+    for (int i = 0; i < bytes; ++i)
+        out[n++] = uint8_t(p.gone[i >> 3] >> ((i & 7) * 8));
+    for (int i = 0; i < PILES; ++i) {
+        out[n++] = p.h[i];
+        std::memcpy(out + n, p.c[i], p.h[i]);
+        n += p.h[i];
+    }
+    return n;
+}
+
+void unpack(const uint8_t* in, Pos& p) {
+    size_t n = 0;
+    for (int s = 0; s < 4; ++s) {
+        p.f[s][0] = in[n] & 15;
+        p.f[s][1] = in[n] >> 4;
+        ++n;
+    }
+    p.next = in[n++];
+    p.gone[0] = p.gone[1] = 0;
+    const int bytes = (p.next + 7) / 8;
+    for (int i = 0; i < bytes; ++i)
+        p.gone[i >> 3] |= uint64_t(in[n++]) << ((i & 7) * 8);
+    for (int i = 0; i < PILES; ++i) {
+        p.h[i] = in[n++];
+        std::memcpy(p.c[i], in + n, p.h[i]);
+        n += p.h[i];
+    }
+}
+
+// The positions met, packed whole in one arena and compared byte for byte.
+class Store {
+public:
+    Store() : slots_(1 << 16) { arena_.reserve(1 << 20); }
+    // The position's place in the arena, or -1 when it was there already.
+    int64_t insert(const uint8_t* key, size_t n) {
+        uint64_t h = 0x6a09e667f3bcc909ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, key + i, 8);
+            h = mix(h ^ w);
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, key + i, n - i);
+        h = mix(h ^ w);
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        const uint32_t tag = uint32_t(h >> 32) | 1u;
+        for (size_t k = size_t(h) & mask;; k = (k + 1) & mask) {
+            Slot& sl = slots_[k];
+            if (sl.tag == 0) {
+                sl.tag = tag;
+                sl.at = arena_.size();
+                sl.hash = uint32_t(h);
+                arena_.push_back(uint8_t(n));
+                arena_.insert(arena_.end(), key, key + n);
+                ++size_;
+                return int64_t(sl.at);
+            }
+            if (sl.tag == tag && arena_[sl.at] == n && std::memcmp(&arena_[sl.at + 1], key, n) == 0)
+                return -1;
+        }
+    }
+    const uint8_t* at(uint64_t i) const { return &arena_[i + 1]; }
+    size_t bytes() const { return slots_.capacity() * sizeof(Slot) + arena_.capacity(); }
+    size_t size() const { return size_; }
+
+private:
+    struct Slot {
+        uint32_t tag = 0, hash = 0; // tag 0: free
+        uint64_t at = 0;
+    };
+    void grow() {
+        std::vector<Slot> bigger(slots_.size() * 2);
+        const size_t mask = bigger.size() - 1;
+        for (const Slot& sl : slots_) {
+            if (sl.tag == 0) continue;
+            size_t k = sl.hash & mask;
+            while (bigger[k].tag != 0)
+                k = (k + 1) & mask;
+            bigger[k] = sl;
+        }
+        slots_.swap(bigger);
+    }
+    std::vector<Slot> slots_;
+    std::vector<uint8_t> arena_;
+    size_t size_ = 0;
+};
+
+struct Child {
+    Step step;
+    Pos pos;
+};
+
+// Every step from p with the position it leads to.
+void stepsFrom(const Ctx& ctx, const Pos& p, std::vector<Child>& out) {
+    out.clear();
+    // Moves of the piles' cards, and those of them whose automatic play
+    // refilled a pile (they are tried after turns too).
+    uint8_t refills[PILES * (PILES + 1)][2];
+    int refillCount = 0;
+    auto tryPileMoves = [&](const Pos& from, uint8_t turns, bool onlyRefills) {
+        auto one = [&](uint8_t src, uint8_t dst) {
+            Child ch{{turns, src, dst}, from};
+            const bool refilled = playMove(ctx, ch.pos, src, dst);
+            if (turns == 0 && refilled) {
+                refills[refillCount][0] = src;
+                refills[refillCount][1] = dst;
+                ++refillCount;
+            }
+            out.push_back(ch);
+        };
+        if (onlyRefills) {
+            for (int k = 0; k < refillCount; ++k) {
+                Child ch{{turns, refills[k][0], refills[k][1]}, from};
+                playMove(ctx, ch.pos, refills[k][0], refills[k][1]);
+                out.push_back(ch);
+            }
+            return;
+        }
+        for (int i = 0; i < PILES; ++i) {
+            if (from.h[i] == 0) continue;
+            const uint8_t c = from.top(i);
+            if (canHome(from, c) || rankOf(c) == 1) one(uint8_t(i), HOME);
+            if (rankOf(c) == 13) continue;
+            for (int j = 0; j < PILES; ++j)
+                if (j != i && from.h[j] && from.top(j) == c + 1) one(uint8_t(i), uint8_t(j));
+        }
+    };
+    auto tryWaste = [&](const Pos& from, uint8_t turns) {
+        const int w = wasteTop(from);
+        if (w < 0) return;
+        const uint8_t c = ctx.talon[w];
+        if (rankOf(c) == 1 || canHome(from, c)) {
+            Child ch{{turns, WASTE, HOME}, from};
+            playMove(ctx, ch.pos, WASTE, HOME);
+            out.push_back(ch);
+        }
+        if (rankOf(c) == 13) return;
+        for (int j = 0; j < PILES; ++j)
+            if (from.h[j] && from.top(j) == c + 1) {
+                Child ch{{turns, WASTE, uint8_t(j)}, from};
+                playMove(ctx, ch.pos, WASTE, uint8_t(j));
+                out.push_back(ch);
+            }
+    };
+    tryPileMoves(p, 0, false);
+    tryWaste(p, 0);
+    const bool wasteEmpty = wasteTop(p) < 0;
+    Pos turned = p;
+    for (int k = 1; turned.next < ctx.talonLen; ++k) {
+        ++turned.next;
+        tryWaste(turned, uint8_t(std::min(k, 255)));
+        // With the waste empty, one turn before a refill refills with the
+        // card the refill would have taken from the stock: the same.
+        if (refillCount && !(k == 1 && wasteEmpty))
+            tryPileMoves(turned, uint8_t(std::min(k, 255)), true);
+    }
+}
+
+// How promising a position looks (higher is better).
+struct Weigh {
+    int found, waste, stock, misplaced, turn, buried = 0;
+};
+
+int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
+    int v = 0;
+    for (int s = 0; s < 4; ++s)
+        v += w.found * (p.f[s][0] + p.f[s][1]);
+    int wasteCards = 0;
+    for (int i = 0; i < p.next; ++i)
+        wasteCards += !isGone(p, i);
+    v -= w.waste * wasteCards;
+    v += w.stock * (ctx.talonLen - p.next);
+    for (int i = 0; i < PILES; ++i)
+        for (int k = 1; k < p.h[i]; ++k)
+            if (p.c[i][k] + 1 != p.c[i][k - 1] || rankOf(p.c[i][k]) == 13) v -= w.misplaced;
+    if (w.buried) {
+        // Cards above a lower card of their suit, in a pile or the waste.
+        int buried = 0;
+        for (int i = 0; i < PILES; ++i) {
+            uint8_t low[4] = {14, 14, 14, 14};
+            for (int k = 0; k < p.h[i]; ++k) {
+                const uint8_t c = p.c[i][k];
+                const int s = suitOf(c), r = rankOf(c);
+                if (low[s] < r) ++buried;
+                if (r < low[s]) low[s] = uint8_t(r);
+            }
+        }
+        uint8_t low[4] = {14, 14, 14, 14};
+        for (int i = 0; i < p.next; ++i) {
+            if (isGone(p, i)) continue;
+            const uint8_t c = ctx.talon[i];
+            const int s = suitOf(c), r = rankOf(c);
+            if (low[s] < r) ++buried;
+            if (r < low[s]) low[s] = uint8_t(r);
+        }
+        v -= w.buried * buried;
+    }
+    return v;
+}
+
+// Appends the rules layer's moves of one step from t to moves and plays
+// them on t; false when the rules refuse one.
+bool movesOf(const Layout& lay, const GameRules& g, Table& t, const Step& st,
+             std::vector<Move>& moves) {
+    std::vector<Move> legal;
+    for (int i = 0; i < st.turns; ++i) {
+        bool found = false;
+        rules::legalMoves(g, t, legal);
+        for (const Move& m : legal)
+            if (m.kind == rules::STOCK_TURN && m.from == lay.stock) {
+                moves.push_back(m);
+                rules::play(g, t, m);
+                found = true;
+                break;
+            }
+        if (!found) return false;
+    }
+    const int from = st.src == WASTE ? lay.waste : lay.tab[st.src];
+    rules::legalMoves(g, t, legal);
+    for (const Move& m : legal) {
+        if (m.kind != rules::TRANSFER || m.from != from) continue;
+        bool fits = false;
+        if (st.dst == HOME) {
+            for (int k = 0; k < 8; ++k)
+                fits = fits || m.to == lay.found[k];
+        } else {
+            fits = m.to == lay.tab[st.dst];
+        }
+        if (!fits) continue;
+        moves.push_back(m);
+        rules::play(g, t, m);
+        return true;
+    }
+    return false;
+}
+
+// The rules layer's moves of a line of steps from root; false when one is
+// refused or the line does not win.
+bool replay(const Layout& lay, const GameRules& g, const Table& root, const std::vector<Step>& line,
+            std::vector<Move>& moves) {
+    Table t = root;
+    moves.clear();
+    for (const Step& st : line)
+        if (!movesOf(lay, g, t, st, moves)) return false;
+    return rules::isWon(g, t);
+}
+
+enum class Stage : uint8_t { WON, STOPPED, GAVE_UP, FULL, EXHAUSTED };
+
+constexpr size_t FIRST_STAGE_BYTES = size_t(96) << 20;
+
+// The children of a position the first stage takes into its store at one
+// expansion: the best few; the position goes back to the waiting list
+// weighed as the best child left, and gives the next few when it comes out
+// again. The store then holds mostly positions worth expanding.
+constexpr size_t BATCH = 6;
+
+Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, stage::Meter& meter,
+                Result& r, std::vector<Step>& line) {
+    struct Node {
+        uint64_t at;
+        uint32_t parent;
+        Step step;
+        uint16_t done; // children taken into the store so far
+    };
+    struct Entry {
+        int value;
+        uint32_t node;
+        bool operator<(const Entry& o) const {
+            return value != o.value ? value < o.value : node < o.node;
+        }
+    };
+    std::vector<Node> nodes;
+    std::priority_queue<Entry> open;
+    Store seen;
+    uint8_t buf[PACKED_MAX];
+    nodes.push_back({uint64_t(seen.insert(buf, pack(root, buf))), UINT32_MAX, {}, 0});
+    open.push({0, 0});
+    std::vector<Child> kids;
+    std::vector<std::pair<int, uint32_t>> order;
+    auto held = [&]() {
+        return seen.bytes() + nodes.capacity() * sizeof(Node) + open.size() * sizeof(Entry) * 2;
+    };
+    Pos p;
+    while (!open.empty()) {
+        const Entry e = open.top();
+        open.pop();
+        if (meter.out()) return Stage::STOPPED;
+        if (held() > FIRST_STAGE_BYTES || meter.full(held())) return Stage::FULL;
+        if (cap && nodes.size() > cap) return Stage::GAVE_UP;
+        ++r.nodes;
+        unpack(seen.at(nodes[e.node].at), p);
+        stepsFrom(ctx, p, kids);
+        order.clear();
+        for (uint32_t i = 0; i < kids.size(); ++i)
+            order.push_back({won(kids[i].pos)
+                                 ? INT32_MAX
+                                 : value(ctx, kids[i].pos, w) - w.turn * kids[i].step.turns,
+                             i});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const size_t from = nodes[e.node].done;
+        const size_t to = std::min(order.size(), from + BATCH);
+        nodes[e.node].done = uint16_t(to);
+        for (size_t k = from; k < to; ++k) {
+            const Child& ch = kids[order[k].second];
+            const int64_t at = seen.insert(buf, pack(ch.pos, buf));
+            if (at < 0) continue;
+            const uint32_t id = uint32_t(nodes.size());
+            nodes.push_back({uint64_t(at), e.node, ch.step, 0});
+            if (won(ch.pos)) {
+                line.clear();
+                for (uint32_t n = id; nodes[n].parent != UINT32_MAX; n = nodes[n].parent)
+                    line.push_back(nodes[n].step);
+                std::reverse(line.begin(), line.end());
+                return Stage::WON;
+            }
+            if (blockedPos(ch.pos)) continue;
+            open.push({order[k].first, id});
+        }
+        if (to < order.size()) open.push({order[to].first, e.node});
+    }
+    return Stage::EXHAUSTED;
+}
+
+// The position as the table shows it, whatever root it was reached from:
+// the foundations, the piles, the waste's cards and the stock's.
+std::vector<uint8_t> canonical(const Ctx& ctx, const Pos& p) {
+    std::vector<uint8_t> out;
+    for (int s = 0; s < 4; ++s) {
+        out.push_back(p.f[s][0]);
+        out.push_back(p.f[s][1]);
+    }
+    for (int i = 0; i < PILES; ++i) {
+        out.push_back(p.h[i]);
+        out.insert(out.end(), p.c[i], p.c[i] + p.h[i]);
+    }
+    for (int i = 0; i < p.next; ++i)
+        if (!isGone(p, i)) out.push_back(ctx.talon[i]);
+    out.push_back(0xff);
+    out.insert(out.end(), ctx.talon + p.next, ctx.talon + ctx.talonLen);
+    return out;
+}
+
+} // namespace
+
+namespace corona {
+
+std::vector<uint8_t> packedOf(const GameRules& g, const Table& t) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos p;
+    if (!posOf(lay, t, ctx, p)) return {};
+    return canonical(ctx, p);
+}
+
+std::vector<StepLine> steps(const GameRules& g, const Table& t) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos p;
+    std::vector<StepLine> out;
+    if (!posOf(lay, t, ctx, p)) return out;
+    std::vector<Child> kids;
+    stepsFrom(ctx, p, kids);
+    for (const Child& ch : kids) {
+        StepLine line;
+        Table at = t;
+        if (!movesOf(lay, g, at, ch.step, line.moves)) line.moves.clear();
+        line.packed = canonical(ctx, ch.pos);
+        out.push_back(line);
+    }
+    return out;
+}
+
+bool blocked(const GameRules& g, const Table& t) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos p;
+    return posOf(lay, t, ctx, p) && blockedPos(p);
+}
+
+} // namespace corona
+
+Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos start;
+    if (!posOf(lay, root, ctx, start)) {
+        rules::GameRules plain = g;
+        plain.solver.search = rules::SEARCH_RESERVE;
+        return solveReserveGame(plain, root, budget);
+    }
+    Result r;
+    stage::Meter meter(budget, r);
+    if (rules::isWon(g, root)) return meter.finish(Answer::WON);
+    if (blockedPos(start)) return meter.finish(Answer::LOST);
+    const rules::SolverPolicy::Weights& dw = g.solver.weights;
+    const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
+    // Each round of the first stage takes turns with four weighings: as
+    // declared, a stock turn a quarter of it and four times it, and no
+    // weight for the buried cards.
+    Weigh rounds[4] = {base, base, base, base};
+    rounds[1].turn = std::max(1, base.turn / 4);
+    rounds[2].turn = base.turn * 4;
+    rounds[3].buried = 0;
+    auto answerLine = [&](const std::vector<Step>& line) -> Result& {
+        return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
+    };
+    for (size_t cap = 20'000; cap <= 1'280'000; cap *= 4) {
+        bool full = false;
+        for (const Weigh& w : rounds) {
+            std::vector<Step> line;
+            const Stage st = bestFirst(ctx, start, w, cap, meter, r, line);
+            if (st == Stage::STOPPED) return meter.finish(Answer::UNKNOWN);
+            if (st == Stage::WON) return answerLine(line);
+            if (st == Stage::EXHAUSTED) return meter.finish(Answer::LOST);
+            full = full || st == Stage::FULL;
+        }
+        if (full) break;
+    }
+
+    // The complete search, depth first, the steps best first.
+    Store seen;
+    uint8_t buf[PACKED_MAX];
+    seen.insert(buf, pack(start, buf));
+    struct Frame {
+        std::vector<Child> kids;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    std::vector<std::pair<int, uint32_t>> order;
+    std::vector<Child> tmp;
+    auto expand = [&](Frame& f, const Pos& p) {
+        stepsFrom(ctx, p, tmp);
+        order.clear();
+        for (uint32_t i = 0; i < tmp.size(); ++i)
+            order.push_back({value(ctx, tmp[i].pos, base) - base.turn * tmp[i].step.turns, i});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        f.kids.clear();
+        for (const auto& o : order)
+            f.kids.push_back(tmp[o.second]);
+        f.next = 0;
+    };
+    ++r.nodes;
+    expand(stack[0], start);
+    size_t depth = 1;
+    while (depth > 0) {
+        Frame& f = stack[depth - 1];
+        if (f.next == f.kids.size()) {
+            --depth;
+            continue;
+        }
+        const Child& ch = f.kids[f.next++];
+        if (seen.insert(buf, pack(ch.pos, buf)) < 0) continue;
+        if (won(ch.pos)) {
+            std::vector<Step> line;
+            for (size_t k = 0; k < depth; ++k)
+                line.push_back(stack[k].kids[stack[k].next - 1].step);
+            return answerLine(line);
+        }
+        if (blockedPos(ch.pos)) continue;
+        if (meter.out() || meter.full(seen.bytes())) return meter.finish(Answer::UNKNOWN);
+        ++r.nodes;
+        const Pos p = ch.pos;
+        if (stack.size() == depth) stack.emplace_back();
+        expand(stack[depth], p);
+        ++depth;
+    }
+    return meter.finish(Answer::LOST);
+}
+
+} // namespace solver
