@@ -197,7 +197,8 @@ std::vector<Pile*> Game::showTable(const rules::Table& t, bool glide) {
     std::vector<std::vector<Card*>> next(static_cast<size_t>(piles));
     std::vector<Card*> loose;
     std::vector<bool> changed(static_cast<size_t>(piles), false);
-    std::vector<bool> onTable(size_t(deck_->cardCount()), false);
+    const int deckCards = deck_ ? deck_->cardCount() : 0;
+    std::vector<bool> onTable(size_t(deckCards), false);
     for (int p = 0; p < piles; ++p) {
         const Pile* pile = piles_[size_t(p)];
         next[size_t(p)].assign(size_t(t.count(p)), nullptr);
@@ -209,8 +210,9 @@ std::vector<Pile*> Game::showTable(const rules::Table& t, bool glide) {
                 changed[size_t(p)] = changed[size_t(p)] || b != rules::EMPTY_PLACE;
                 continue;
             }
+            // Every card object is one of the deck's.
             const long d = long(c - deck_->cardAt(0));
-            if (d >= 0 && d < deck_->cardCount()) onTable[size_t(d)] = true;
+            if (d >= 0 && d < deckCards) onTable[size_t(d)] = true;
             if (b != rules::EMPTY_PLACE && (c->code() & 63) == ((b - 1) & 63)) {
                 next[size_t(p)][size_t(i)] = c;
                 changed[size_t(p)] = changed[size_t(p)] || c->code() + 1 != b;
@@ -220,7 +222,7 @@ std::vector<Pile*> Game::showTable(const rules::Table& t, bool glide) {
             }
         }
     }
-    for (int d = 0; d < deck_->cardCount(); ++d)
+    for (int d = 0; d < deckCards; ++d)
         if (!onTable[size_t(d)]) loose.push_back(deck_->cardAt(d));
     for (int p = 0; p < piles; ++p)
         for (int i = 0; i < t.count(p); ++i) {
