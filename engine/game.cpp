@@ -188,14 +188,17 @@ bool Game::setTable(const rules::Table& t) {
     return true;
 }
 
-void Game::showTable(const rules::Table& t) {
+std::vector<Pile*> Game::showTable(const rules::Table& t, bool glide) {
     const rules::Table old = table();
     const int piles = std::min(pileCount(), int(t.pileCount));
     // Card objects by place; a card that keeps its place keeps its object,
-    // the others are handed to the places that take their cards.
+    // the others are handed to the places that take their cards. Cards off
+    // the table (removed in pairs) come back with the objects they had.
     std::vector<std::vector<Card*>> next(static_cast<size_t>(piles));
     std::vector<Card*> loose;
     std::vector<bool> changed(static_cast<size_t>(piles), false);
+    const int deckCards = deck_ ? deck_->cardCount() : 0;
+    std::vector<bool> onTable(size_t(deckCards), false);
     for (int p = 0; p < piles; ++p) {
         const Pile* pile = piles_[size_t(p)];
         next[size_t(p)].assign(size_t(t.count(p)), nullptr);
@@ -207,6 +210,9 @@ void Game::showTable(const rules::Table& t) {
                 changed[size_t(p)] = changed[size_t(p)] || b != rules::EMPTY_PLACE;
                 continue;
             }
+            // Every card object is one of the deck's.
+            const long d = long(c - deck_->cardAt(0));
+            if (d >= 0 && d < deckCards) onTable[size_t(d)] = true;
             if (b != rules::EMPTY_PLACE && (c->code() & 63) == ((b - 1) & 63)) {
                 next[size_t(p)][size_t(i)] = c;
                 changed[size_t(p)] = changed[size_t(p)] || c->code() + 1 != b;
@@ -216,6 +222,8 @@ void Game::showTable(const rules::Table& t) {
             }
         }
     }
+    for (int d = 0; d < deckCards; ++d)
+        if (!onTable[size_t(d)]) loose.push_back(deck_->cardAt(d));
     for (int p = 0; p < piles; ++p)
         for (int i = 0; i < t.count(p); ++i) {
             const uint8_t b = t.at(p, i);
@@ -227,6 +235,7 @@ void Game::showTable(const rules::Table& t) {
             next[size_t(p)][size_t(i)] = *it;
             loose.erase(it);
         }
+    std::vector<Pile*> laidOut;
     for (int p = 0; p < piles; ++p) {
         Pile* pile = piles_[size_t(p)];
         if (auto* s = dynamic_cast<DrawStock*>(pile)) s->setRedealsDone(t.redealsDone);
@@ -237,9 +246,12 @@ void Game::showTable(const rules::Table& t) {
             if (c) c->setFromCode(uint8_t(t.at(p, i) - 1));
             pile->appendEntry(c);
         }
-        pile->layout(true);
+        // A glide starts each card from where it is drawn.
+        pile->layout(!glide);
+        laidOut.push_back(pile);
     }
     readTableState(t);
+    return laidOut;
 }
 
 bool Game::clickStock(int p) {
@@ -252,7 +264,7 @@ bool Game::clickStock(int p) {
                                x.kind == rules::DEAL_ROW);
     });
     if (m == moves.end()) return false;
-    auto record = std::make_unique<TableMove>(*m);
+    auto record = std::make_unique<MoveRecord>(*m);
     // The player's action is the click, whatever it does.
     rules::Move click;
     click.kind = rules::STOCK_TURN;
@@ -324,8 +336,7 @@ bool Game::canPick(Pile* pile, int index) {
 std::unique_ptr<MoveRecord> Game::nextAutoMove() {
     rules::Move m;
     if (!rules_ || !rules::nextAutoMove(*rules_, table(), m)) return nullptr;
-    return std::make_unique<CardMove>(m.index, pileAt(m.from), pileAt(m.to),
-                                      !(m.flags & rules::KEEP_FACE));
+    return std::make_unique<MoveRecord>(m);
 }
 
 bool Game::canMove(Pile* from, Pile* to, int index) {
@@ -335,12 +346,12 @@ bool Game::canMove(Pile* from, Pile* to, int index) {
 
 void Game::startPlayerMove(Pile* from, int index, Pile* to) {
     finishAnimation();
-    currentMove_ = std::make_unique<CardMove>(index, from, to, true);
     rules::Move action;
     action.kind = rules::TRANSFER;
     action.from = uint8_t(indexOfPile(from));
     action.index = uint8_t(index);
     action.to = uint8_t(indexOfPile(to));
+    currentMove_ = std::make_unique<MoveRecord>(action);
     currentMove_->setAction(action);
     currentMove_->setReplayed(replaying_);
     currentMove_->apply(*this);
@@ -892,69 +903,69 @@ bool MoveRecord::isFinished() const {
                         [](const std::unique_ptr<MoveRecord>& f) { return f->isAnimating(); });
 }
 
-void TableMove::apply(Game& game) {
-    rules::Table t = game.table();
-    undo_ = rules::play(*game.rules(), t, move_);
-    game.showTable(t);
+MoveRecord::MoveRecord(const rules::Move& move) : move_(move) {}
+
+namespace {
+bool glides(const rules::Move& m) {
+    return m.kind == rules::TRANSFER || m.kind == rules::PLACE || m.kind == rules::OPEN;
 }
+} // namespace
 
-void TableMove::undo(Game& game) {
-    undoFollowUps(game);
+void MoveRecord::apply(Game& game) {
     rules::Table t = game.table();
-    rules::undo(t, undo_);
-    game.showTable(t);
-}
-
-CardMove::CardMove(int fromIndex, Pile* fromPile, Pile* toPile, bool turnUp)
-    : fromIndex_(fromIndex), fromPile_(fromPile), toPile_(toPile), turnUp_(turnUp) {}
-
-void CardMove::apply(Game& game) {
-    game_ = &game;
-    savedExtra_ = game.extraState();
-    movedCount_ = fromPile_->count() - fromIndex_;
-    faceBuffer_.clear();
-    for (int i = fromIndex_; i < fromIndex_ + movedCount_; ++i) {
-        Card* c = fromPile_->cardAt(i);
-        faceBuffer_.push_back(c && c->faceDown ? 1 : 0);
-        if (c) toPile_->addCard(c);
-    }
-    for (int i = 0; i < movedCount_; ++i)
-        fromPile_->removeTop();
-    if (Card* top = fromPile_->topCard()) {
-        savedTopFaceDown_ = top->faceDown;
-        if (turnUp_) top->faceDown = false;
-    }
-    toPile_->layout(false);
-    fromPile_->layout(false);
+    undo_ = rules::Undo{t};
+    rules::applyMove(*game.rules(), t, move_);
     elapsed_ = 0.0f;
-    animating_ = true;
+    animating_ = glides(move_);
+    settleFaces_.clear();
+    if (!animating_) {
+        game.showTable(t, false);
+        gliding_.clear();
+        return;
+    }
+    // Where each card object lay before the move.
+    std::vector<std::vector<const Card*>> placed(size_t(game.pileCount()));
+    for (int p = 0; p < game.pileCount(); ++p)
+        for (int i = 0; i < game.pileAt(p)->count(); ++i)
+            placed[size_t(p)].push_back(game.pileAt(p)->cardAt(i));
+    gliding_ = game.showTable(t, true);
+    // While the cards glide, a card that keeps its place shows the face it
+    // had (the exposed card of a move that turns it up shows it at once);
+    // the faces the piles settle to come when the glide ends.
+    const bool turnUp = !(move_.flags & rules::KEEP_FACE);
+    for (Pile* pile : gliding_) {
+        const int p = pile->index();
+        for (int i = 0; i < pile->count(); ++i) {
+            Card* c = pile->cardAt(i);
+            if (!c || i >= int(placed[size_t(p)].size()) || placed[size_t(p)][size_t(i)] != c)
+                continue;
+            if (turnUp && p == move_.from && i == pile->count() - 1) continue;
+            const bool was = (undo_.before.at(p, i) - 1) & 64;
+            if (c->faceDown == was) continue;
+            settleFaces_.push_back({c, c->faceDown});
+            c->faceDown = was;
+        }
+    }
 }
 
-void CardMove::advance(float seconds) {
+void MoveRecord::advance(float seconds) {
     if (!animating_) return;
     elapsed_ += seconds;
     float t = elapsed_ * 5.0f;
     if (t >= 1.0f) t = 1.0f;
-    toPile_->animate(t);
-    fromPile_->animate(t);
-    if (t == 1.0f) animating_ = false;
+    for (Pile* p : gliding_)
+        p->animate(t);
+    if (t < 1.0f) return;
+    for (const auto& [card, faceDown] : settleFaces_)
+        card->faceDown = faceDown;
+    settleFaces_.clear();
+    animating_ = false;
 }
 
-void CardMove::undo(Game& game) {
+void MoveRecord::undo(Game& game) {
     undoFollowUps(game);
-    if (Card* top = fromPile_->topCard()) top->faceDown = savedTopFaceDown_;
-    const int first = toPile_->count() - movedCount_;
-    for (int i = 0; i < movedCount_; ++i) {
-        Card* c = toPile_->cardAt(first + i);
-        if (!c) continue;
-        fromPile_->addCard(c);
-        c->faceDown = faceBuffer_[size_t(i)] != 0;
-    }
-    for (int i = 0; i < movedCount_; ++i)
-        toPile_->removeTop();
-    toPile_->animate(1.0f);
-    fromPile_->animate(1.0f);
-    fromPile_->layout(true);
-    toPile_->layout(true);
-    if (game.extraState() != savedExtra_) game.setExtraState(savedExtra_);
+    animating_ = false;
+    rules::Table t = game.table();
+    rules::undo(t, undo_);
+    game.showTable(t, false);
 }

@@ -222,8 +222,7 @@ protected:
 
 private:
     // The records change the table of the game they belong to.
-    friend class TableMove;
-    friend class PairRemoveMove;
+    friend class MoveRecord;
 
     void buildFromDeclaration(const rules::GameRules& g);
     // Takes a pile into the list, with the game's card size.
@@ -233,8 +232,9 @@ private:
     // Shows a table the rules layer made from the current one (same piles,
     // the same cards): each card keeps its card object, so a card that stays
     // where it lay does not move, and every pile that changed is laid out at
-    // once. The history and the selection stay.
-    void showTable(const rules::Table& t);
+    // once, or with glide set made to glide from where its cards are drawn.
+    // The history and the selection stay. Gives the piles laid out anew.
+    std::vector<Pile*> showTable(const rules::Table& t, bool glide);
     // Whether the table on the piles is one this game can have in play, as
     // its declaration's SavedForm says: the cards its deck is made of, no
     // pile over its capacity, the faces, build order and fixed bottom cards
@@ -244,7 +244,6 @@ private:
     bool tableFits() const;
     int32_t nextDealNumber();
     int maxSelected() const { return rules_ && rules_->maxSelected > 1 ? rules_->maxSelected : 1; }
-    void setSelectedCount(int n) { selectedCount_ = n; }
     bool selectionSumIs13() const;
     // The variant state into a compact table, and taken back from one (only
     // what the declaration keeps).

@@ -6,6 +6,7 @@
 #include "engine/game.h"
 
 #include <algorithm>
+#include <vector>
 
 void Game::pairPress(int x, int y) {
     for (int i = 0; i < pileCount(); ++i) {
@@ -46,9 +47,25 @@ void Game::removeSelection() {
         action.from2 = uint8_t(selectedPiles_[1]);
         action.index2 = uint8_t(selectedEntries_[1]);
     }
-    auto move = std::make_unique<PairRemoveMove>(this);
-    if (selectedCount_ <= 2) move->setAction(action);
+    const int n = selectedCount_;
+    const std::vector<int> piles = selectedPiles_, entries = selectedEntries_;
+    // The selected cards come down before they leave the table.
+    setLifted(false);
+    auto move = std::make_unique<MoveRecord>(action);
+    // A removal names at most two cards: a larger selection removes the
+    // rest one by one as follow-ups of the same record, and is not redone.
+    if (n <= 2) move->setAction(action);
     move->apply(*this);
+    for (int k = 2; k < n; ++k) {
+        rules::Move one;
+        one.kind = rules::REMOVE;
+        one.cards = 1;
+        one.from = uint8_t(piles[size_t(k)]);
+        one.index = uint8_t(entries[size_t(k)]);
+        auto rest = std::make_unique<MoveRecord>(one);
+        rest->apply(*this);
+        move->addFollowUp(std::move(rest));
+    }
     pushHistory(std::move(move));
 }
 
@@ -100,41 +117,4 @@ void Game::liftSelection(bool flag) {
             if (Card* c = p->cardAt(e)) c->lifted = flag;
     }
     selectedCount_ = 0;
-}
-
-void PairRemoveMove::apply(Game&) {
-    const int n = game_->selectedCount();
-    entries_.clear();
-    cards_.clear();
-    piles_.clear();
-    for (int k = 0; k < n; ++k) {
-        entries_.push_back(game_->selectedEntry(k));
-        piles_.push_back(game_->selectedPile(k));
-        Pile* p = game_->pileAt(piles_.back());
-        cards_.push_back(p->cardAt(entries_.back()));
-    }
-    for (int k = 0; k < n; ++k) {
-        Pile* p = game_->pileAt(piles_[size_t(k)]);
-        Card* c = cards_[size_t(k)];
-        if (c) c->lifted = false;
-        // A card clicked twice is removed once.
-        if (entries_[size_t(k)] < p->count() && p->cardAt(entries_[size_t(k)]) == c)
-            p->clearAt(entries_[size_t(k)]);
-    }
-    removedCount_ = n;
-    game_->setSelectedCount(0);
-}
-
-void PairRemoveMove::undo(Game& game) {
-    undoFollowUps(game);
-    game_->setLifted(false);
-    // Newest first: a removal that shortened a pile is put back before the
-    // entries below it, so every index is at most the pile's count again.
-    for (int k = removedCount_ - 1; k >= 0; --k) {
-        Pile* p = game_->pileAt(piles_[size_t(k)]);
-        const int e = entries_[size_t(k)];
-        if (e <= p->count() && (e == p->count() || p->cardAt(e) == nullptr))
-            p->putAt(e, cards_[size_t(k)]);
-    }
-    game_->setSelectedCount(0);
 }

@@ -31,7 +31,7 @@ protected:
     BasicPile* foundation = table.basic(400, 300, 0, FAN_DOWN, 13, 0, true);
 };
 
-class EmptyMove : public InstantMove {
+class EmptyMove : public MoveRecord {
 public:
     explicit EmptyMove(int* undone) : undone_(undone) {}
     void apply(Game&) override {}
@@ -375,7 +375,7 @@ TEST_F(GameTest, SameDealRestoresTheOpening) {
     const std::string opening0 = describe(p0);
     const std::string opening1 = describe(p1);
     t.startClock();
-    auto move = std::make_unique<CardMove>(4, p0, p1, true);
+    auto move = std::make_unique<MoveRecord>(cardMove(0, 4, 1));
     move->apply(t);
     t.pushHistory(std::move(move));
     ASSERT_NE(describe(p0), opening0);

@@ -40,11 +40,12 @@ TEST_F(MoveTest, MovesTheRunInOrderOntoTheTargetTop) {
     for (const char* c : {"KC", "QH", "JC", "TH", "9C"})
         table.put(from, c);
     table.put(to, "QD");
-    CardMove move(2, from, to, true);
+    Card* ten = from->cardAt(3);
+    MoveRecord move(cardMove(0, 2, 1));
     move.apply(table);
     EXPECT_EQ(describe(from), "KC QH");
     EXPECT_EQ(describe(to), "QD JC TH 9C");
-    EXPECT_EQ(move.movedCount(), 3);
+    EXPECT_EQ(to->cardAt(2), ten); // each card keeps its card object
     EXPECT_TRUE(move.isAnimating());
     // The targets are the new places; the cards start where they were drawn.
     const Card* jack = to->cardAt(1);
@@ -61,10 +62,10 @@ TEST_F(MoveTest, MovesTheRunInOrderOntoTheTargetTop) {
 
 TEST_F(MoveTest, MovingTheOnlyCardTurnsNothing) {
     table.put(from, "5C");
-    CardMove move(0, from, to, true);
+    MoveRecord move(cardMove(0, 0, 1));
     move.apply(table);
     EXPECT_EQ(from->count(), 0);
-    EXPECT_FALSE(move.savedTopFaceDown());
+    EXPECT_EQ(describe(to), "5C");
     move.undo(table);
     EXPECT_EQ(describe(from), "5C");
     EXPECT_EQ(to->count(), 0);
@@ -82,11 +83,10 @@ TEST_F(MoveTest, ExposedCardTurnsUpAndBackDown) {
         t.ruleOf(a).autoTurnTop = false; // so that the undo shows the recorded faces
         t.put(a, "9S#");
         t.put(a, "8H#"); // a face-down card moved onto a basic pile turns up
-        CardMove move(1, a, b, c.turnUp);
+        MoveRecord move(cardMove(0, 1, 1, c.turnUp));
         move.apply(t);
         EXPECT_EQ(describe(a), c.afterApply);
         EXPECT_EQ(describe(b), "8H");
-        EXPECT_TRUE(move.savedTopFaceDown());
         move.undo(t);
         EXPECT_EQ(describe(a), "9S# 8H#");
         EXPECT_EQ(b->count(), 0);
@@ -99,8 +99,12 @@ TEST_F(MoveTest, UndoRestoresTheFacesItChangedAndAppliesPileFaceRules) {
     table.ruleOf(to).onlyTopFaceUp = true;
     table.put(to, "3D");
     table.put(from, "2C");
-    CardMove move(0, from, to, true);
+    MoveRecord move(cardMove(0, 0, 1));
     move.apply(table);
+    // The card below keeps its face while the two glides onto it.
+    EXPECT_EQ(describe(to), "3D 2C");
+    move.advance(0.1f);
+    EXPECT_EQ(describe(to), "3D 2C");
     move.advance(1.0f);
     EXPECT_EQ(describe(to), "3D# 2C");
     move.undo(table);
@@ -111,7 +115,7 @@ TEST_F(MoveTest, UndoRestoresTheFacesItChangedAndAppliesPileFaceRules) {
 TEST_F(MoveTest, AnimationTakesATenthOfASecondPerHalf) {
     table.put(from, "AC");
     Card* c = from->cardAt(0);
-    CardMove move(0, from, to, true);
+    MoveRecord move(cardMove(0, 0, 1));
     move.apply(table);
     move.advance(0.05f);
     EXPECT_TRUE(move.isAnimating());
@@ -129,27 +133,50 @@ TEST_F(MoveTest, AnimationTakesATenthOfASecondPerHalf) {
     BasicPile* a = t.basic(0, 300);
     BasicPile* b = t.basic(200, 300);
     Card* d = t.put(a, "AC");
-    CardMove jump(0, a, b, true);
+    MoveRecord jump(cardMove(0, 0, 1));
     jump.apply(t);
     jump.advance(0.3f);
     EXPECT_FALSE(jump.isAnimating());
+    ASSERT_EQ(b->count(), 1);
+    EXPECT_EQ(b->cardAt(0), d);
     EXPECT_EQ(d->x, 200);
 }
 
-TEST_F(MoveTest, ExtraStateIsRestoredOnlyWhenItChanged) {
+TEST_F(MoveTest, UndoPutsBackTheVariantStateTheMoveChanged) {
+    // The declaration's bookkeeping after the move chooses a base rank; the
+    // undo gives back the table as it was, state and all.
+    table.decl.state = rules::STATE_BASE_RANK;
+    table.decl.afterMove = [](const rules::GameRules&, rules::Table& t) { t.baseRank = 9; };
     table.put(from, "AC");
     table.put(from, "2C");
-    table.extra = 7;
-    CardMove same(1, from, to, true);
-    same.apply(table);
-    same.undo(table);
-    EXPECT_EQ(table.setExtraCalls, 0);
-    CardMove changed(1, from, to, true);
-    changed.apply(table);
-    table.extra = 9;
-    changed.undo(table);
-    EXPECT_EQ(table.extra, 7);
-    EXPECT_EQ(table.setExtraCalls, 1);
+    const rules::Table before = table.table();
+    MoveRecord move(cardMove(0, 1, 1));
+    move.apply(table);
+    table.Game::afterMove();
+    EXPECT_EQ(table.table().baseRank, 9);
+    move.undo(table);
+    EXPECT_EQ(rules::hashKey(table.table()), rules::hashKey(before));
+    EXPECT_EQ(table.table().baseRank, 0);
+    EXPECT_EQ(describe(from), "AC 2C");
+}
+
+TEST_F(MoveTest, StockClicksAndRemovalsChangeTheTableAtOnce) {
+    table.keepEmptyPlaces = true;
+    Card* king = table.put(from, "KH");
+    table.put(from, "5C");
+    rules::Move removal;
+    removal.kind = rules::REMOVE;
+    removal.cards = 1;
+    removal.from = 0;
+    removal.index = 0;
+    MoveRecord move(removal);
+    move.apply(table);
+    EXPECT_FALSE(move.isAnimating());
+    EXPECT_EQ(describe(from), "- 5C");
+    move.undo(table);
+    // The removed card comes back as the card object it was.
+    EXPECT_EQ(describe(from), "KH 5C");
+    EXPECT_EQ(from->cardAt(0), king);
 }
 
 TEST(MoveChain, AdvancesTheFirstAnimatingRecordAndUndoesNewestFirst) {
@@ -180,11 +207,11 @@ TEST_F(MoveTest, UndoOfFollowUpsThatMovedFurtherCards) {
     table.put(from, "5C");
     table.put(from, "4H");
     table.put(from, "3S");
-    CardMove move(2, from, to, true);
+    MoveRecord move(cardMove(0, 2, 1));
     move.apply(table);
-    auto f1 = std::make_unique<CardMove>(1, from, to, true);
+    auto f1 = std::make_unique<MoveRecord>(cardMove(0, 1, 1));
     f1->apply(table);
-    auto f2 = std::make_unique<CardMove>(1, to, third, true);
+    auto f2 = std::make_unique<MoveRecord>(cardMove(1, 1, 2));
     f2->apply(table);
     move.addFollowUp(std::move(f1));
     move.addFollowUp(std::move(f2));

@@ -90,7 +90,7 @@ TEST_F(SavedGameTest, RoundTripRestoresTheTable) {
     rules::Move click;
     click.kind = rules::STOCK_TURN;
     click.from = uint8_t(b.indexOfPile(b.stock));
-    b.pushHistory(std::make_unique<TableMove>(click));
+    b.pushHistory(std::make_unique<MoveRecord>(click));
     EXPECT_EQ(b.load(buffer.data(), int(buffer.size())), n);
     EXPECT_EQ(describeTable(b), describeTable(a));
     EXPECT_EQ(b.deck()->dealNumber(), 31000u);

@@ -172,6 +172,18 @@ private:
     }
 };
 
+// The rules layer's move of the card at index (with the cards above it)
+// from pile from onto pile to.
+inline rules::Move cardMove(int from, int index, int to, bool turnUp = true) {
+    rules::Move m;
+    m.kind = rules::TRANSFER;
+    m.from = uint8_t(from);
+    m.index = uint8_t(index);
+    m.to = uint8_t(to);
+    m.flags = turnUp ? 0 : rules::KEEP_FACE;
+    return m;
+}
+
 // A point inside the visible strip at the top of a card in a downward fan.
 inline int stripX(const Card* c) {
     return c->homeX + 10;

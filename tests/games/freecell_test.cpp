@@ -205,11 +205,12 @@ TEST_P(FreecellAutoPlay, SafeCardGoesUp) {
         EXPECT_EQ(next, nullptr);
         return;
     }
-    auto* move = dynamic_cast<CardMove*>(next.get());
-    ASSERT_NE(move, nullptr);
-    EXPECT_EQ(move->fromPile(), pile(ac.from));
-    EXPECT_EQ(move->fromIndex(), pile(ac.from)->count() - 1);
-    EXPECT_EQ(move->toPile(), pile(ac.to));
+    ASSERT_NE(next, nullptr);
+    const rules::Move& move = next->move();
+    EXPECT_EQ(move.kind, rules::TRANSFER);
+    EXPECT_EQ(move.from, ac.from);
+    EXPECT_EQ(move.index, pile(ac.from)->count() - 1);
+    EXPECT_EQ(move.to, ac.to);
 }
 
 const uint8_t H1 = card(HEARTS, 1), H2 = card(HEARTS, 2), H3 = card(HEARTS, 3);
