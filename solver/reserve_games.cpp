@@ -8,7 +8,7 @@
 #include <numeric>
 #include <queue>
 
-#include "solver/hash_mix.h"
+#include "solver/packed_set.h"
 #include "solver/stage.h"
 
 namespace solver {
@@ -125,65 +125,6 @@ constexpr size_t PACKED_MAX = rules::MAX_ENTRIES + rules::MAX_PILES + 4;
 constexpr size_t FIRST_STAGE_BYTES = size_t(48) << 20;
 // The largest store the first stage's turns grow to.
 constexpr size_t MAX_STORE = 1'280'000;
-
-// The positions met, packed whole in one arena and compared byte for byte:
-// a position is never taken for another.
-class PositionSet {
-public:
-    PositionSet() : slots_(1 << 14) { arena_.reserve(1 << 16); }
-    // False when the position was there already.
-    bool insert(const uint8_t* key, size_t n) {
-        uint64_t h = 0x6a09e667f3bcc909ull ^ n;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, key + i, 8);
-            h = mix(h ^ w);
-        }
-        uint64_t w = 0;
-        std::memcpy(&w, key + i, n - i);
-        h = mix(h ^ w);
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        const size_t mask = slots_.size() - 1;
-        const uint32_t tag = uint32_t(h >> 32) | 1u;
-        for (size_t k = size_t(h) & mask;; k = (k + 1) & mask) {
-            Slot& sl = slots_[k];
-            if (sl.tag == 0) {
-                sl.tag = tag;
-                sl.at = arena_.size();
-                sl.hash = uint32_t(h);
-                arena_.push_back(uint8_t(n));
-                arena_.insert(arena_.end(), key, key + n);
-                ++size_;
-                return true;
-            }
-            if (sl.tag == tag && arena_[sl.at] == n && std::memcmp(&arena_[sl.at + 1], key, n) == 0)
-                return false;
-        }
-    }
-    size_t bytes() const { return slots_.capacity() * sizeof(Slot) + arena_.capacity(); }
-
-private:
-    struct Slot {
-        uint32_t tag = 0, hash = 0; // tag 0: free
-        size_t at = 0;
-    };
-    void grow() {
-        std::vector<Slot> bigger(slots_.size() * 2);
-        const size_t mask = bigger.size() - 1;
-        for (const Slot& sl : slots_) {
-            if (sl.tag == 0) continue;
-            size_t k = sl.hash & mask;
-            while (bigger[k].tag != 0)
-                k = (k + 1) & mask;
-            bigger[k] = sl;
-        }
-        slots_.swap(bigger);
-    }
-    std::vector<Slot> slots_;
-    std::vector<uint8_t> arena_;
-    size_t size_ = 0;
-};
 
 bool sameOutsideStock(const Shape& s, const Table& a, const Table& b) {
     for (int p = 0; p < a.pileCount; ++p) {
@@ -427,7 +368,7 @@ Stage bestFirst(const Shape& s, const Table& root, const Weights& w, size_t cap,
     };
     std::vector<Node> nodes;
     std::priority_queue<Entry> open;
-    PositionSet seen;
+    PackedSet seen(14, size_t(1) << 16);
     uint8_t buf[PACKED_MAX];
     seen.insert(buf, pack(s, root, buf));
     nodes.push_back({root, {}, UINT32_MAX});
@@ -449,7 +390,7 @@ Stage bestFirst(const Shape& s, const Table& root, const Weights& w, size_t cap,
         tables.clear();
         stepsFrom(s, t, true, steps, tables);
         for (size_t i = 0; i < steps.size(); ++i) {
-            if (!seen.insert(buf, pack(s, tables[i], buf))) continue;
+            if (seen.insert(buf, pack(s, tables[i], buf)) < 0) continue;
             const uint32_t id = uint32_t(nodes.size());
             nodes.push_back({tables[i], steps[i], e.node});
             if (rules::isWon(s.g, tables[i])) {
@@ -513,7 +454,7 @@ Result solveReserveGame(const GameRules& g, const Table& root, const Budget& bud
         }
     }
     if (g.solver.proofByGeneral) return meter.general(g, root);
-    PositionSet seen;
+    PackedSet seen(14, size_t(1) << 16);
     uint8_t buf[PACKED_MAX];
     seen.insert(buf, pack(s, root, buf));
 
@@ -565,7 +506,7 @@ Result solveReserveGame(const GameRules& g, const Table& root, const Budget& bud
             continue;
         }
         const uint32_t at = f.next++;
-        if (!seen.insert(buf, pack(s, tables[at], buf))) continue;
+        if (seen.insert(buf, pack(s, tables[at], buf)) < 0) continue;
         if (rules::isWon(g, tables[at])) {
             std::vector<StockStep> line;
             for (const Frame& k : stack)
