@@ -29,6 +29,48 @@ int rankOf(uint8_t c) {
     return c % 13 + 1;
 }
 
+// A dealt position (four cards to a pile, in order) is lost when a run of
+// cards from the very first can never change: none of them ever moves and
+// no card ever lands among them, so none of them ever goes home. Each card
+// of such a run is covered for good by the next one of the run in its pile,
+// or, where it can be a pile's top, can never move: a lower card of its suit
+// lies in the run (so it never goes home) and it is a king or the next
+// higher card of its suit lies covered in the run (so it never goes onto
+// it); and where a card of the run could take a card onto itself with more
+// of the run after it, that card (the next lower of its suit) lies covered
+// in the run. By induction over the moves nothing of the run moves, so the
+// places of its cards in the gathered order stay the same at every redeal,
+// and with them the piles they are dealt into.
+bool frozenFront(const uint8_t* cards, int n) {
+    int where[52];
+    for (int& w : where)
+        w = -1;
+    for (int j = 0; j < n; ++j)
+        where[cards[j]] = j;
+    // The first place of a lower card of the same suit, for each card.
+    int lower[52];
+    for (int s = 0; s < 4; ++s) {
+        int first = 99;
+        for (int r = 1; r <= 13; ++r) {
+            const int c = s * 13 + r - 1;
+            lower[c] = first;
+            if (where[c] >= 0 && where[c] < first) first = where[c];
+        }
+    }
+    for (int m = 2; m <= n; ++m) {
+        auto covered = [m](int j) { return j >= 0 && j + 1 < m && j % 4 != 3; };
+        bool all = true;
+        for (int j = 0; j < m && all; ++j) {
+            if (covered(j)) continue;
+            const int x = cards[j], r = x % 13 + 1;
+            all = lower[x] < m && (r == 13 || covered(where[x + 1])) &&
+                  (j == m - 1 || covered(where[x - 1]));
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
 // Where the search's piles and foundations lie on the table.
 struct Layout {
     int firstPile = 4;   // the twelve piles from here
@@ -70,7 +112,9 @@ struct Game {
             const int left = p.total - 4 * i;
             k.pos.count[i] = uint8_t(left >= 4 ? 4 : left > 0 ? left : 0);
         }
-        if (std::memcmp(k.pos.count, p.count, PILES) != 0) out.push_back(k);
+        if (std::memcmp(k.pos.count, p.count, PILES) != 0 &&
+            !frozenFront(k.pos.cards, k.pos.total))
+            out.push_back(k);
         int ends[PILES];
         int e = 0;
         for (int i = 0; i < PILES; ++i) {
