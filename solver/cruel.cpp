@@ -112,8 +112,7 @@ struct Game {
             const int left = p.total - 4 * i;
             k.pos.count[i] = uint8_t(left >= 4 ? 4 : left > 0 ? left : 0);
         }
-        if (std::memcmp(k.pos.count, p.count, PILES) != 0 &&
-            !frozenFront(k.pos.cards, k.pos.total))
+        if (std::memcmp(k.pos.count, p.count, PILES) != 0 && !frozenFront(k.pos.cards, k.pos.total))
             out.push_back(k);
         int ends[PILES];
         int e = 0;
@@ -211,7 +210,22 @@ bool fromTable(const rules::GameRules& g, const rules::Table& t, Game& game, Pos
     return true;
 }
 
+// Whether p lies as a redeal leaves it: four cards to a pile in order.
+bool dealtShape(const Pos& p) {
+    for (int i = 0; i < PILES; ++i) {
+        const int left = p.total - 4 * i;
+        if (p.count[i] != (left >= 4 ? 4 : left > 0 ? left : 0)) return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool cruelFrozenFront(const rules::GameRules& g, const rules::Table& t) {
+    Game game;
+    Pos p;
+    return fromTable(g, t, game, p) && dealtShape(p) && frozenFront(p.cards, p.total);
+}
 
 std::vector<uint8_t> cruelPacked(const rules::GameRules& g, const rules::Table& t) {
     Game game;
@@ -228,6 +242,12 @@ Result solveCruel(const rules::GameRules& g, const rules::Table& t, const Budget
         Result r;
         stage::Meter meter(budget, r);
         return meter.general(g, t);
+    }
+    if (dealtShape(start) && frozenFront(start.cards, start.total)) {
+        Result r;
+        stage::Meter meter(budget, r);
+        r.nodes = 1;
+        return meter.finish(Answer::LOST);
     }
     packed::Driver<Game> driver(game, g, t, budget);
     packed::Stages stages;
