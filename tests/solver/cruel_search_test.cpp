@@ -90,10 +90,18 @@ const FrontCase FRONT_CASES[] = {
      true,
      Answer::LOST},
     // The king on top goes home only after the five beneath it.
-    {"a king on top of a lower card of its suit", {13, 13, 3, 13}, "C5 C7 C4 C13 C6 C8 C9 C10 C11 C12", true, Answer::LOST},
+    {"a king on top of a lower card of its suit",
+     {13, 13, 3, 13},
+     "C5 C7 C4 C13 C6 C8 C9 C10 C11 C12",
+     true,
+     Answer::LOST},
     // The run ends inside the first pile: the nine lies for good on the ten
     // that lies on the eight; the club on top of them may come and go.
-    {"a run that ends below the pile's top", {13, 7, 8, 13}, "D8 D10 D9 C9 D11 C11 C10 C12 C13 D13 D12", true, Answer::LOST},
+    {"a run that ends below the pile's top",
+     {13, 7, 8, 13},
+     "D8 D10 D9 C9 D11 C11 C10 C12 C13 D13 D12",
+     true,
+     Answer::LOST},
     // The run goes on into the second pile: the first pile's top, the seven,
     // could take only the six, which lies covered in the run.
     {"a run past the first pile whose tops take nothing",
