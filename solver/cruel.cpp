@@ -30,23 +30,35 @@ int rankOf(uint8_t c) {
 }
 
 // A dealt position (four cards to a pile, in order) is lost when a run of
-// cards from the very first can never change: none of them ever moves and
-// no card ever lands among them, so none of them ever goes home. Each card
-// of such a run is covered for good by the next one of the run in its pile,
-// or, where it can be a pile's top, can never move: a lower card of its suit
-// lies in the run (so it never goes home) and it is a king or the next
-// higher card of its suit lies covered in the run (so it never goes onto
-// it); and where a card of the run could take a card onto itself with more
-// of the run after it, that card (the next lower of its suit) lies covered
-// in the run. By induction over the moves nothing of the run moves, so the
-// places of its cards in the gathered order stay the same at every redeal,
-// and with them the piles they are dealt into.
-bool frozenFront(const uint8_t* cards, int n) {
+// cards from the very first can never change but by cards laid onto it
+// that never leave: none of the run's cards ever moves, so none of them
+// ever goes home.
+//
+// stableRun takes the run (the first m cards of the gathered order, dealt
+// four to a pile) and holds it stable when each of its cards is covered for
+// good by the next one of the run in its pile, or, where it can be a pile's
+// top (the fourth card of a pile, or the run's last), can never move: a
+// lower card of its suit lies in the run (so it never goes home) and it is
+// a king or the next higher card of its suit lies covered in the run (so it
+// never goes onto it). A card laid onto the run's last card leaves the run
+// as it is. A top with more of the run after it either can take nothing (its
+// next lower card lies covered in the run) or can take a chain: its next
+// lower card, the one below that, and so on down to the first that lies in
+// the run. A chain card never leaves: it goes home only after the lower card
+// of its suit in the run, and the only card it may go onto is the one it
+// lies on. So one round from the run ends with some chain, from none to the
+// whole, laid on each such top, and the next redeal deals the run with those
+// chains in it, which must be stable again for every such choice. Nothing
+// before the run moves, so by induction over the moves every position
+// reached begins with one of these runs and no card of any of them moves.
+// Too many choices to look at (work spent) count as not stable.
+bool stableRun(const uint8_t* run, int m, int& work) {
+    if (--work < 0) return false;
     int where[52];
     for (int& w : where)
         w = -1;
-    for (int j = 0; j < n; ++j)
-        where[cards[j]] = j;
+    for (int j = 0; j < m; ++j)
+        where[run[j]] = j;
     // The first place of a lower card of the same suit, for each card.
     int lower[52];
     for (int s = 0; s < 4; ++s) {
@@ -57,17 +69,48 @@ bool frozenFront(const uint8_t* cards, int n) {
             if (where[c] >= 0 && where[c] < first) first = where[c];
         }
     }
-    for (int m = 2; m <= n; ++m) {
-        auto covered = [m](int j) { return j >= 0 && j + 1 < m && j % 4 != 3; };
-        bool all = true;
-        for (int j = 0; j < m && all; ++j) {
-            if (covered(j)) continue;
-            const int x = cards[j], r = x % 13 + 1;
-            all = lower[x] < m && (r == 13 || covered(where[x + 1])) &&
-                  (j == m - 1 || covered(where[x - 1]));
-        }
-        if (all) return true;
+    auto covered = [m](int j) { return j >= 0 && j + 1 < m && j % 4 != 3; };
+    constexpr int MAX_POINTS = 12;
+    int at[MAX_POINTS], longest[MAX_POINTS];
+    int points = 0;
+    for (int j = 0; j < m; ++j) {
+        if (covered(j)) continue;
+        const int x = run[j], r = x % 13 + 1;
+        if (!(lower[x] < m && (r == 13 || covered(where[x + 1])))) return false;
+        if (j == m - 1 || covered(where[x - 1])) continue;
+        if (where[x - 1] >= 0 || points == MAX_POINTS) return false;
+        // The chain stops at the lower card of the suit in the run.
+        int k = 1;
+        while (where[x - 1 - k] < 0)
+            ++k;
+        at[points] = j;
+        longest[points++] = k;
     }
+    int chain[MAX_POINTS] = {};
+    for (;;) {
+        int i = 0;
+        while (i < points && chain[i] == longest[i])
+            chain[i++] = 0;
+        if (i == points) return true;
+        ++chain[i];
+        uint8_t next[52];
+        int n = 0;
+        for (int j = 0, p = 0; j < m; ++j) {
+            next[n++] = run[j];
+            if (p < points && at[p] == j) {
+                for (int c = 1; c <= chain[p]; ++c)
+                    next[n++] = uint8_t(run[j] - c);
+                ++p;
+            }
+        }
+        if (!stableRun(next, n, work)) return false;
+    }
+}
+
+bool frozenFront(const uint8_t* cards, int n) {
+    int work = 512;
+    for (int m = 2; m <= n && work > 0; ++m)
+        if (stableRun(cards, m, work)) return true;
     return false;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cruel's dead-end test: a position as a redeal leaves it whose first cards
-// can never change is lost. Hand-built positions where it holds (each proved
-// lost by the plain exhaustive search) and, for each of its conditions, a won
-// position that the test would take for lost without that condition; its
-// answers agree with the plain search on random small positions, and the
-// deals it proves lost at once are ones the general search does not win.
+// can never change, but by chains laid onto them that never leave, is lost. Hand-built positions
+// where it holds (each proved lost by the plain exhaustive search) and, for each of its conditions,
+// a won position that the test would take for lost without that condition; its answers agree with
+// the plain search on random small positions, and the deals it proves lost at once are ones the
+// general search does not win.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +123,40 @@ const FrontCase FRONT_CASES[] = {
     {"a top that takes a card with more of the run after it",
      {13, 13, 13, 4},
      "S13 S5 S9 S7 S10 S12 S8 S11 S6",
+     false,
+     Answer::WON},
+    // The nine on top could take the eight, with the ten and the king after
+    // it; laid on, the eight lies covered by the ten, which lies covered by
+    // the king, which can never go home: stable with the chain as without.
+    {"a top whose chain leaves the run stable",
+     {13, 13, 6, 13},
+     "C12 C11 C7 C9 C10 C13 C8",
+     true,
+     Answer::LOST},
+    {"a top whose chain leaves the run stable, another suit",
+     {13, 6, 13, 13},
+     "D11 D12 D10 D9 D7 D13 D8",
+     true,
+     Answer::LOST},
+    // With the ten laid on the jack the run is stable, but with the ten and
+    // the nine laid on it the queen comes to a pile's top where the jack may
+    // go onto it, and the win opens: every length of chain must be looked at.
+    {"a chain stable when one card long but not when two",
+     {3, 13, 13, 13},
+     "H4 H6 H8 H11 H13 H12 H5 H7 H9 H10",
+     false,
+     Answer::WON},
+    // Here the whole chain leaves the run stable and a shorter one does not.
+    {"a chain stable when whole but not when shorter",
+     {2, 13, 13, 13},
+     "H13 H12 H5 H10 H11 H3 H4 H7 H8 H6 H9",
+     false,
+     Answer::WON},
+    // A top that may take a chain with more of the run after it: the run as
+    // it lies is stable, the runs with the chain are not.
+    {"a chain that unsettles the run",
+     {13, 13, 4, 13},
+     "C13 C6 C5 C9 C12 C7 C10 C11 C8",
      false,
      Answer::WON},
     // Dealt in fours these would lie as one frozen pile; as they lie, the
