@@ -26,6 +26,71 @@ bool adjacent(int a, int b) {
     return a - b == 1 || b - a == 1 || (a == 1 && b == 13) || (a == 13 && b == 1);
 }
 
+// Whether some card can never leave its pile, so that the position is lost
+// (every card has to go home). A card leaves its pile either onto another
+// pile's top one rank from it or onto a foundation; the cards beneath it stay
+// beneath it until it has left. So the cards that may ever leave are found
+// from the top of each pile down, as a set that only grows, taking a card in
+// once every card above it is in and either
+// - some card one rank from it lies above it in its own pile and is in (it
+//   may leave first, and this card may follow it), or lies in another pile
+//   with every card above it in (it may come to lie on top there), or
+// - some foundation can be built up or down to take it from cards that are in
+//   (one of each rank between the foundation's top and it).
+// Suppose some card outside the set leaves, and take the first that does, X.
+// Every card above X left before it, so each is in the set; the card it lands
+// on, or the cards put on the foundation before it, left their places (or were
+// uncovered) before X left, with no card beneath X among them, so they are in
+// the set too, and then so is X: a contradiction. So a card outside the set
+// never leaves, and the position has no win.
+bool scarabStuck(const Pos& p) {
+    // Ranks as bits (1 << rank); the ranks one from a rank, king and ace
+    // adjacent.
+    auto bit = [](int r) { return uint32_t(1) << r; };
+    auto around = [&](int r) { return bit(r == 1 ? 13 : r - 1) | bit(r == 13 ? 1 : r + 1); };
+    // The ranks strictly between a and b (a < b).
+    auto between = [&](int a, int b) { return (bit(b) - 1) & ~(bit(a + 1) - 1); };
+    int begin[PILES];
+    int low[PILES];                 // each pile's lowest card in the set (its count when none is)
+    uint32_t in[PILES], within = 0; // the ranks in the set, per pile and in all
+    int b = 0;
+    for (int i = 0; i < PILES; ++i) {
+        begin[i] = b;
+        b += p.count[i];
+        low[i] = p.count[i];
+        in[i] = 0;
+    }
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        // The ranks that may come to lie on top of each pile: those in the
+        // set and the card beneath them.
+        uint32_t open[PILES];
+        for (int i = 0; i < PILES; ++i)
+            open[i] = in[i] | (low[i] > 0 ? bit(p.ranks[begin[i] + low[i] - 1]) : 0);
+        for (int i = 0; i < PILES; ++i) {
+            if (low[i] == 0) continue;
+            const int x = p.ranks[begin[i] + low[i] - 1];
+            uint32_t others = 0;
+            for (int j = 0; j < PILES; ++j)
+                if (j != i) others |= open[j];
+            bool leaves = (around(x) & (in[i] | others)) != 0;
+            for (int f = 0; f < 2 && !leaves; ++f) {
+                if (p.down[f] > x) leaves = (between(x, p.down[f]) & ~within) == 0;
+                if (!leaves && p.up[f] < x) leaves = (between(p.up[f], x) & ~within) == 0;
+            }
+            if (!leaves) continue;
+            --low[i];
+            in[i] |= bit(x);
+            within |= bit(x);
+            grew = true;
+        }
+    }
+    for (int i = 0; i < PILES; ++i)
+        if (low[i] > 0) return true;
+    return false;
+}
+
 // Where the search's piles and foundations lie on the table.
 struct Layout {
     int firstPile = 4;
@@ -77,6 +142,9 @@ struct Game {
     }
 
     void children(const Pos& p, std::vector<packed::Child<Pos>>& out) const {
+        // A position with a card that can never leave its pile has no win:
+        // it has no children, so its loss costs nothing to search.
+        if (scarabStuck(p)) return;
         int ends[PILES];
         int e = 0;
         for (int i = 0; i < PILES; ++i) {
