@@ -26,24 +26,42 @@ bool adjacent(int a, int b) {
     return a - b == 1 || b - a == 1 || (a == 1 && b == 13) || (a == 13 && b == 1);
 }
 
-// Whether some card can never leave its pile, so that the position is lost
-// (every card has to go home). A card leaves its pile either onto another
-// pile's top one rank from it or onto a foundation; the cards beneath it stay
-// beneath it until it has left. So the cards that may ever leave are found
-// from the top of each pile down, as a set that only grows, taking a card in
-// once every card above it is in and either
-// - some card one rank from it lies above it in its own pile and is in (it
-//   may leave first, and this card may follow it), or lies in another pile
-//   with every card above it in (it may come to lie on top there), or
-// - some foundation can be built up or down to take it from cards that are in
-//   (one of each rank between the foundation's top and it).
-// Suppose some card outside the set leaves, and take the first that does, X.
-// Every card above X left before it, so each is in the set; the card it lands
-// on, or the cards put on the foundation before it, left their places (or were
-// uncovered) before X left, with no card beneath X among them, so they are in
-// the set too, and then so is X: a contradiction. So a card outside the set
-// never leaves, and the position has no win.
+// Whether the position is lost for a reason seen without a search; every
+// card has to go home, and a pile's cards leave it from the top.
+//
+// The last pile: the last card to go home completes a foundation, so it is a
+// king or an ace, and it is the last card of the last pile that holds any. A
+// pile's bottom card is the one it was dealt (nothing is put on an empty
+// pile) and the last to leave it. So with no king or ace at the bottom of a
+// pile that holds cards, there is no win. Most lost deals are lost so from
+// the deal.
+//
+// A card shut in: a card leaves its pile either onto another pile's top one
+// rank from it or onto a foundation, and the cards beneath it stay beneath it
+// until it has gone. The cards that may ever leave are found as a set that
+// only grows, from the top of each pile down: a card is taken in once every
+// card above it is in and either
+// - a card one rank from it is in and lies above it in its own pile, or lies
+//   in another pile with every card above that one in (so that it may come
+//   to lie on top there), or
+// - some foundation can be built to take it from cards in the set (one of
+//   each rank between the foundation's top and it).
+// Were some card outside the set ever to leave, take the first that does, X:
+// every card that left before X is in the set; the cards above X left before
+// it, the card it lands on left its place or had every card above it leave,
+// and the cards put on the foundation before it left their places, none of
+// them from beneath X; so X is in the set, a contradiction. A card outside
+// the set never leaves, and there is no win.
 bool scarabStuck(const Pos& p) {
+    {
+        bool last = false;
+        int b = 0;
+        for (int i = 0; i < PILES; ++i) {
+            if (p.count[i] && (p.ranks[b] == 1 || p.ranks[b] == 13)) last = true;
+            b += p.count[i];
+        }
+        if (!last && p.total > 0) return true;
+    }
     // Ranks as bits (1 << rank); the ranks one from a rank, king and ace
     // adjacent.
     auto bit = [](int r) { return uint32_t(1) << r; };

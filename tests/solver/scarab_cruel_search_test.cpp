@@ -263,6 +263,56 @@ TEST(ScarabSoundness, ACardShutInItsPileLosesAndOnlyThen) {
     }
 }
 
+// The last card home completes a foundation (a king or an ace) and is the
+// bottom card of the last pile, which is the card that pile was dealt: with
+// no king or ace at the bottom of a pile the position is lost, though no card
+// in it is shut in for good. A test that read the tops instead, or asked for
+// a king or an ace at the bottom of every pile, would lose the wins here.
+TEST(ScarabSoundness, TheLastCardHomeIsAKingOrAnAceAtThePilesBottom) {
+    const rules::GameRules& g = rules::rulesFor(rules::SCARAB);
+    struct Case {
+        const char* what;
+        Table table;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"no king or ace at a bottom", scarabTable({3, 1}, {11, 13}, {{12, 1}, {2, 13}}),
+         Answer::LOST},
+        {"an ace at one bottom", scarabTable({3, 1}, {11, 13}, {{1, 12}, {2, 13}}), Answer::WON},
+        {"an ace and a king at the bottoms, neither on top",
+         scarabTable({3, 1}, {11, 13}, {{1, 12}, {13, 2}}), Answer::WON},
+        {"a king at one bottom", scarabTable({3, 1}, {11, 13}, {{12, 1}, {13, 2}}), Answer::WON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(solver::scarabPacked(g, c.table).empty());
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer);
+        const solver::Result r = solver::solve(g, c.table, nodes(10'000));
+        EXPECT_EQ(r.answer, c.answer);
+        if (c.answer == Answer::WON) {
+            expectWinningLine(g, c.table, r.moves, c.what);
+        } else {
+            EXPECT_LE(r.nodes, 1u);
+        }
+    }
+    // The deals this proves lost at once: their bottoms hold no king and no
+    // ace, and the search says so without searching.
+    int proved = 0;
+    for (uint32_t deal = 1; deal <= 30; ++deal) {
+        const Table t = rules::deal(g, deal);
+        bool kingOrAce = false;
+        for (int pile = 4; pile < 12; ++pile) {
+            const int r = rules::rankOf(t.at(pile, 0));
+            kingOrAce = kingOrAce || r == 1 || r == 13;
+        }
+        if (kingOrAce) continue;
+        const solver::Result r = solver::solve(g, t, nodes(10));
+        EXPECT_EQ(r.answer, Answer::LOST) << "deal " << deal;
+        ++proved;
+    }
+    EXPECT_GT(proved, 5);
+}
+
 // Scarab's packed form takes the piles as a set, the two foundations of each
 // kind as a set and cards of one rank as alike; anything else keeps tables
 // apart. Cruel's keeps every pile in its place (the redeal reads their order).
