@@ -296,8 +296,15 @@ Result solveScarab(const rules::GameRules& g, const rules::Table& t, const Budge
     }
     packed::Driver<Game> driver(game, g, t, budget);
     packed::Stages stages;
+    // Best first under stores of up to 80,000 positions, then depth-first
+    // looks along drawn orders (on deal 235, the hardest win of 1-10000: 0.4 s
+    // against 4 s with best-first stores growing to 1,280,000), then the
+    // complete search.
     stages.firstStore = 20'000;
-    stages.lastStore = 1'280'000;
+    stages.lastStore = 80'000;
+    stages.restarts = 300;
+    stages.restartNodes = 10'000;
+    stages.spread = 60;
     return driver.run(start, stages);
 }
 
