@@ -26,6 +26,89 @@ bool adjacent(int a, int b) {
     return a - b == 1 || b - a == 1 || (a == 1 && b == 13) || (a == 13 && b == 1);
 }
 
+// Whether the position is lost for a reason seen without a search; every
+// card has to go home, and a pile's cards leave it from the top.
+//
+// The last pile: the last card to go home completes a foundation, so it is a
+// king or an ace, and it is the last card of the last pile that holds any. A
+// pile's bottom card is the one it was dealt (nothing is put on an empty
+// pile) and the last to leave it. So with no king or ace at the bottom of a
+// pile that holds cards, there is no win. Most lost deals are lost so from
+// the deal.
+//
+// A card shut in: a card leaves its pile either onto another pile's top one
+// rank from it or onto a foundation, and the cards beneath it stay beneath it
+// until it has gone. The cards that may ever leave are found as a set that
+// only grows, from the top of each pile down: a card is taken in once every
+// card above it is in and either
+// - a card one rank from it is in and lies above it in its own pile, or lies
+//   in another pile with every card above that one in (so that it may come
+//   to lie on top there), or
+// - some foundation can be built to take it from cards in the set (one of
+//   each rank between the foundation's top and it).
+// Were some card outside the set ever to leave, take the first that does, X:
+// every card that left before X is in the set; the cards above X left before
+// it, the card it lands on left its place or had every card above it leave,
+// and the cards put on the foundation before it left their places, none of
+// them from beneath X; so X is in the set, a contradiction. A card outside
+// the set never leaves, and there is no win.
+bool scarabStuck(const Pos& p) {
+    {
+        bool last = false;
+        int b = 0;
+        for (int i = 0; i < PILES; ++i) {
+            if (p.count[i] && (p.ranks[b] == 1 || p.ranks[b] == 13)) last = true;
+            b += p.count[i];
+        }
+        if (!last && p.total > 0) return true;
+    }
+    // Ranks as bits (1 << rank); the ranks one from a rank, king and ace
+    // adjacent.
+    auto bit = [](int r) { return uint32_t(1) << r; };
+    auto around = [&](int r) { return bit(r == 1 ? 13 : r - 1) | bit(r == 13 ? 1 : r + 1); };
+    // The ranks strictly between a and b (a < b).
+    auto between = [&](int a, int b) { return (bit(b) - 1) & ~(bit(a + 1) - 1); };
+    int begin[PILES];
+    int low[PILES];                 // each pile's lowest card in the set (its count when none is)
+    uint32_t in[PILES], within = 0; // the ranks in the set, per pile and in all
+    int b = 0;
+    for (int i = 0; i < PILES; ++i) {
+        begin[i] = b;
+        b += p.count[i];
+        low[i] = p.count[i];
+        in[i] = 0;
+    }
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        // The ranks that may come to lie on top of each pile: those in the
+        // set and the card beneath them.
+        uint32_t open[PILES];
+        for (int i = 0; i < PILES; ++i)
+            open[i] = in[i] | (low[i] > 0 ? bit(p.ranks[begin[i] + low[i] - 1]) : 0);
+        for (int i = 0; i < PILES; ++i) {
+            if (low[i] == 0) continue;
+            const int x = p.ranks[begin[i] + low[i] - 1];
+            uint32_t others = 0;
+            for (int j = 0; j < PILES; ++j)
+                if (j != i) others |= open[j];
+            bool leaves = (around(x) & (in[i] | others)) != 0;
+            for (int f = 0; f < 2 && !leaves; ++f) {
+                if (p.down[f] > x) leaves = (between(x, p.down[f]) & ~within) == 0;
+                if (!leaves && p.up[f] < x) leaves = (between(p.up[f], x) & ~within) == 0;
+            }
+            if (!leaves) continue;
+            --low[i];
+            in[i] |= bit(x);
+            within |= bit(x);
+            grew = true;
+        }
+    }
+    for (int i = 0; i < PILES; ++i)
+        if (low[i] > 0) return true;
+    return false;
+}
+
 // Where the search's piles and foundations lie on the table.
 struct Layout {
     int firstPile = 4;
@@ -77,6 +160,9 @@ struct Game {
     }
 
     void children(const Pos& p, std::vector<packed::Child<Pos>>& out) const {
+        // A position with a card that can never leave its pile has no win:
+        // it has no children, so its loss costs nothing to search.
+        if (scarabStuck(p)) return;
         int ends[PILES];
         int e = 0;
         for (int i = 0; i < PILES; ++i) {
@@ -210,8 +296,15 @@ Result solveScarab(const rules::GameRules& g, const rules::Table& t, const Budge
     }
     packed::Driver<Game> driver(game, g, t, budget);
     packed::Stages stages;
+    // Best first under stores of up to 80,000 positions, then depth-first
+    // looks along drawn orders (on deal 235, the hardest win of 1-10000: 0.4 s
+    // against 4 s with best-first stores growing to 1,280,000), then the
+    // complete search.
     stages.firstStore = 20'000;
-    stages.lastStore = 1'280'000;
+    stages.lastStore = 80'000;
+    stages.restarts = 300;
+    stages.restartNodes = 10'000;
+    stages.spread = 60;
     return driver.run(start, stages);
 }
 

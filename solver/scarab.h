@@ -9,8 +9,11 @@
 // the piles as sets (their order never bears on a move): equal packed forms
 // have the same futures. A child is every legal move: a top card onto
 // another pile's top card one rank up or down (king and ace adjacent), or
-// onto a foundation; nothing is pruned, so a search that meets every
-// position it can reach without a win proves the loss.
+// onto a foundation; nothing is pruned but the children of a position that
+// is lost for a reason seen without a search (no king or ace at the bottom
+// of a pile that holds cards, or a card that can never leave its pile; see
+// solver/scarab.cpp), so a search that meets every position it can reach
+// without a win proves the loss.
 
 #include <cstdint>
 #include <vector>

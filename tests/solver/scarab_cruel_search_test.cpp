@@ -196,6 +196,123 @@ TEST(CruelSoundness, ACardThatCanGoHomeMayBeWorthMoreInThePiles) {
     EXPECT_FALSE(solver::cruelPacked(g, sent).empty());
 }
 
+// Scarab's foundations: the two built down from a king down to downTop[f],
+// the two built up from an ace up to upTop[f]; the piles given as ranks,
+// bottom first (Scarab reads no suit).
+Table scarabTable(const int (&downTop)[2], const int (&upTop)[2],
+                  std::initializer_list<std::initializer_list<int>> piles) {
+    Table t = emptyTable(rules::SCARAB);
+    const int kings[2] = {HEARTS, DIAMONDS}, aces[2] = {CLUBS, SPADES};
+    for (int f = 0; f < 2; ++f) {
+        for (int r = 13; r >= downTop[f]; --r)
+            t.push(f, up(r == 13 ? kings[f] : HEARTS, r));
+        for (int r = 1; r <= upTop[f]; ++r)
+            t.push(2 + f, up(r == 1 ? aces[f] : SPADES, r));
+    }
+    int pile = 4;
+    for (const std::initializer_list<int>& ranks : piles) {
+        for (int r : ranks)
+            t.push(pile, rules::turnedDown(up(DIAMONDS, r)));
+        t.set(pile, t.count(pile) - 1, rules::turnedUp(t.last(pile)));
+        ++pile;
+    }
+    return t;
+}
+
+// Scarab's search answers a position at once when some card can never leave
+// its pile. Each case is decided by the plain search too; the won ones are
+// positions where a king looks shut in on the queen it must follow home but
+// has a way out the test must see: onto a queen on top of another pile, onto
+// a queen beneath a ten that goes home first, or (with a queen above it that
+// may move away) home. Taking away from the test the way onto another pile's
+// top, or onto a card there with cards above it that leave first, or onto a
+// card above it in its own pile, each turns a won case here lost.
+TEST(ScarabSoundness, ACardShutInItsPileLosesAndOnlyThen) {
+    const rules::GameRules& g = rules::rulesFor(rules::SCARAB);
+    struct Case {
+        const char* what;
+        Table table;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"a run up to a king with the foundation short of its bottom",
+         scarabTable({1, 1}, {9, 13}, {{10, 11, 12, 13}}), Answer::LOST},
+        {"a king over the queen it needs, with a third card above it",
+         scarabTable({1, 1}, {10, 12}, {{11, 12, 13, 13}}), Answer::LOST},
+        {"a king on its queen, and a queen on top of another pile",
+         scarabTable({1, 1}, {9, 11}, {{10, 11, 12, 13}, {13, 12}}), Answer::WON},
+        {"a king on its queen, and a queen under a ten that goes home",
+         scarabTable({1, 1}, {9, 9}, {{10, 11, 12, 13}, {13, 11, 12, 10}}), Answer::WON},
+        {"a king on its queen, with a queen above it to put elsewhere",
+         scarabTable({1, 1}, {10, 10}, {{11, 12, 13, 12}, {13, 11}}), Answer::WON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(solver::scarabPacked(g, c.table).empty());
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer);
+        const solver::Result r = solver::solve(g, c.table, nodes(10'000));
+        EXPECT_EQ(r.answer, c.answer);
+        if (c.answer == Answer::WON) {
+            expectWinningLine(g, c.table, r.moves, c.what);
+        }
+        // A shut-in card is seen at once: at the start, or (the second
+        // case, whose top king may go home) after the one move there is.
+        if (c.answer == Answer::LOST) {
+            EXPECT_LE(r.nodes, 2u);
+        }
+    }
+}
+
+// The last card home completes a foundation (a king or an ace) and is the
+// bottom card of the last pile, which is the card that pile was dealt: with
+// no king or ace at the bottom of a pile the position is lost, though no card
+// in it is shut in for good. A test that read the tops instead, or asked for
+// a king or an ace at the bottom of every pile, would lose the wins here.
+TEST(ScarabSoundness, TheLastCardHomeIsAKingOrAnAceAtThePilesBottom) {
+    const rules::GameRules& g = rules::rulesFor(rules::SCARAB);
+    struct Case {
+        const char* what;
+        Table table;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"no king or ace at a bottom", scarabTable({3, 1}, {11, 13}, {{12, 1}, {2, 13}}),
+         Answer::LOST},
+        {"an ace at one bottom", scarabTable({3, 1}, {11, 13}, {{1, 12}, {2, 13}}), Answer::WON},
+        {"an ace and a king at the bottoms, neither on top",
+         scarabTable({3, 1}, {11, 13}, {{1, 12}, {13, 2}}), Answer::WON},
+        {"a king at one bottom", scarabTable({3, 1}, {11, 13}, {{12, 1}, {13, 2}}), Answer::WON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(solver::scarabPacked(g, c.table).empty());
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer);
+        const solver::Result r = solver::solve(g, c.table, nodes(10'000));
+        EXPECT_EQ(r.answer, c.answer);
+        if (c.answer == Answer::WON) {
+            expectWinningLine(g, c.table, r.moves, c.what);
+        } else {
+            EXPECT_LE(r.nodes, 1u);
+        }
+    }
+    // The deals this proves lost at once: their bottoms hold no king and no
+    // ace, and the search says so without searching.
+    int proved = 0;
+    for (uint32_t deal = 1; deal <= 30; ++deal) {
+        const Table t = rules::deal(g, deal);
+        bool kingOrAce = false;
+        for (int pile = 4; pile < 12; ++pile) {
+            const int r = rules::rankOf(t.at(pile, 0));
+            kingOrAce = kingOrAce || r == 1 || r == 13;
+        }
+        if (kingOrAce) continue;
+        const solver::Result r = solver::solve(g, t, nodes(10));
+        EXPECT_EQ(r.answer, Answer::LOST) << "deal " << deal;
+        ++proved;
+    }
+    EXPECT_GT(proved, 5);
+}
+
 // Scarab's packed form takes the piles as a set, the two foundations of each
 // kind as a set and cards of one rank as alike; anything else keeps tables
 // apart. Cruel's keeps every pile in its place (the redeal reads their order).
