@@ -42,6 +42,7 @@ struct Layout {
     int talonSize = 0;
     uint8_t talon[MAX_TALON] = {};
     bool homeByRanks = false; // rules::DOMINATE_HOME_BY_RANKS
+    bool talonForUse = false; // rules::DOMINATE_TALON_FOR_USE
 };
 
 struct Pos {
@@ -158,6 +159,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     }
     if (columns != COLUMNS) return false;
     l.homeByRanks = (g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS) != 0;
+    l.talonForUse = (g.solver.dominance & rules::DOMINATE_TALON_FOR_USE) != 0;
     // The automatic play takes from every column and nothing else.
     if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
     for (int k = 0; k < COLUMNS; ++k)
@@ -692,6 +694,35 @@ public:
                 }
             }
         }
+        // TALON CARD FOR USE (rules::DOMINATE_TALON_FOR_USE, with one card a
+        // click and no redeal limit only, where ANY CARD AT ANY TIME holds):
+        // a talon card c goes onto a column only when a card that may lie
+        // on it (one rank down, of the other colour) is face up in a column
+        // or in the talon. Sound: in a winning line take such a move T of c
+        // onto a card q and the moves after it until a card is first laid on
+        // c. None of them needs T: c could be shown then as now (the talon
+        // offers every card at any time, and T changed nothing else); c
+        // going home or onto another card from q is that move made from the
+        // talon with T left out; q's run moving carries c, as q's run alone
+        // with c laid on it after; q itself could neither go home nor take
+        // another card while c lay on it, so it is still there, and what the
+        // game's safe play takes from the columns it takes as before (q is
+        // never safe while c, one the safe play waits for, is out). So T can
+        // wait until just before the first card is laid on c, and there
+        // that card is to be had. A card nothing is laid on is taken home
+        // from the talon in the end, or carried away only with q's run.
+        const bool forUse = l_.talonForUse && unlimited_ && l_.drawCount == 1;
+        auto wanted = [&](int c) {
+            const int r = rankOf(c) - 1; // the cards that may lie on c
+            if (r < 1) return false;
+            const uint64_t fit = blackCard(c)
+                                     ? (uint64_t(1) << (13 + r - 1)) | (uint64_t(1) << (26 + r - 1))
+                                     : (uint64_t(1) << (r - 1)) | (uint64_t(1) << (39 + r - 1));
+            if (avail & fit) return true;
+            for (int i = 0; i < l_.talonSize; ++i)
+                if (live(p, i) && (fit >> l_.talon[i] & 1)) return true;
+            return false;
+        };
         // The fewer clicks first: a card deeper in the stock passes over
         // the cards before it, which then lie beneath it in the waste.
         for (int t = 0; t < talonCount; ++t) {
@@ -701,6 +732,7 @@ public:
             if (goesHome(p, c))
                 out.push_back(
                     {TALON_HOME, uint8_t(i), 0, 0, uint8_t(redeals), 900 - cost, talon[t].clicks});
+            if (forUse && !wanted(c)) continue;
             if (rankOf(c) == 13) {
                 if (firstEmpty >= 0)
                     out.push_back({TALON_TO_COLUMN, uint8_t(i), 0, uint8_t(firstEmpty),
