@@ -194,7 +194,12 @@ enum Dominance : uint8_t {
     // column only when a card that may lie on it can be taken at once: the
     // move can wait, with nothing lost, until just before the first card is
     // laid on it (Klondike's packed search, solver/klondike.cpp).
-    DOMINATE_TALON_FOR_USE = 4
+    DOMINATE_TALON_FOR_USE = 4,
+    // A column's whole run that is not headed by a king goes onto another
+    // column, leaving its column empty, only when a king can be taken at
+    // once: only a king may fill the empty column, and the move can wait
+    // until just before one does (Klondike's packed search).
+    DOMINATE_EMPTY_FOR_KING = 8
 };
 
 struct SolverPolicy {

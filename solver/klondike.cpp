@@ -41,8 +41,9 @@ struct Layout {
     int redealLimit = 0; // -1 without limit
     int talonSize = 0;
     uint8_t talon[MAX_TALON] = {};
-    bool homeByRanks = false; // rules::DOMINATE_HOME_BY_RANKS
-    bool talonForUse = false; // rules::DOMINATE_TALON_FOR_USE
+    bool homeByRanks = false;  // rules::DOMINATE_HOME_BY_RANKS
+    bool talonForUse = false;  // rules::DOMINATE_TALON_FOR_USE
+    bool emptyForKing = false; // rules::DOMINATE_EMPTY_FOR_KING
 };
 
 struct Pos {
@@ -160,6 +161,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     if (columns != COLUMNS) return false;
     l.homeByRanks = (g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS) != 0;
     l.talonForUse = (g.solver.dominance & rules::DOMINATE_TALON_FOR_USE) != 0;
+    l.emptyForKing = (g.solver.dominance & rules::DOMINATE_EMPTY_FOR_KING) != 0;
     // The automatic play takes from every column and nothing else.
     if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
     for (int k = 0; k < COLUMNS; ++k)
@@ -660,6 +662,29 @@ public:
             }
             return false;
         };
+        // EMPTY FOR A KING (rules::DOMINATE_EMPTY_FOR_KING): a column's whole
+        // run, not headed by a king, goes onto another column only when a
+        // king can be taken at once (face up above another card, or shown
+        // by the waste). Sound: only a king may fill an empty column, so in
+        // a winning line with such a move M the moves after it until a king
+        // is first laid in an empty column beyond those there were before M
+        // never need the column empty. With the run left where it was they
+        // stay as they were: the run's cards are taken from its top as
+        // before, its head going on (home or onto another card) is that
+        // move made from its own column with M left out, the card M covered
+        // (q) could take nothing else and could not go home while the run's
+        // head, one rank below it, was out (nor by the safe play), and q's
+        // run moving carried the run, as q's run alone with the run laid on
+        // it after. So M waits until just before that king, which can then
+        // be taken.
+        bool kingReady = false;
+        if (l_.emptyForKing) {
+            for (int t = 0; t < talonCount && !kingReady; ++t)
+                kingReady = rankOf(l_.talon[talon[t].index]) == 13;
+            for (int k = 0; k < COLUMNS && !kingReady; ++k)
+                for (int i = std::max(1, int(p.down[k])); i < p.len[k] && !kingReady; ++i)
+                    kingReady = rankOf(p.card[k][i]) == 13;
+        }
         for (int k = 0; k < COLUMNS; ++k) {
             const int n = p.len[k];
             if (n == 0) continue;
@@ -683,6 +708,7 @@ public:
                 parents(c, to);
                 for (int j : {topOf[to[0]], topOf[to[1]]}) {
                     if (j < 0 || j == k || (i > p.down[k] && !useful(k, i, j))) continue;
+                    if (i == 0 && l_.emptyForKing && !kingReady) continue;
                     int sc = 50;
                     if (reveals)
                         sc = 600 + 10 * p.down[k];
