@@ -204,7 +204,8 @@ GameRules klondike(int variant, int drawCount) {
     d.g.solver.search = SEARCH_KLONDIKE;
     d.g.solver.generalLookNodes = 8000;
     d.g.solver.weighPositions = drawCount == 3;
-    d.g.solver.dominance = DOMINATE_SAFE_WASTE | DOMINATE_HOME_BY_RANKS;
+    d.g.solver.dominance = DOMINATE_SAFE_WASTE | DOMINATE_HOME_BY_RANKS | DOMINATE_TALON_FOR_USE |
+                           DOMINATE_EMPTY_FOR_KING;
     d.g.solver.deadEnd = DEAD_END_BLOCKED_CARD;
     return d.g;
 }

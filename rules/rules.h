@@ -188,7 +188,18 @@ enum Dominance : uint8_t {
     // onto it can go home instead, and so can the one card that could lie on
     // that). Sound where a column's face-up cards always form a run (so a
     // card placed onto it carries at most that one card), as in Klondike.
-    DOMINATE_HOME_BY_RANKS = 2
+    DOMINATE_HOME_BY_RANKS = 2,
+    // Where every card of the stock and waste can be shown at any time (one
+    // card a click, no redeal limit), a stock or waste card goes onto a
+    // column only when a card that may lie on it can be taken at once: the
+    // move can wait, with nothing lost, until just before the first card is
+    // laid on it (Klondike's packed search, solver/klondike.cpp).
+    DOMINATE_TALON_FOR_USE = 4,
+    // A column's whole run that is not headed by a king goes onto another
+    // column, leaving its column empty, only when a king can be taken at
+    // once: only a king may fill the empty column, and the move can wait
+    // until just before one does (Klondike's packed search).
+    DOMINATE_EMPTY_FOR_KING = 8
 };
 
 struct SolverPolicy {

@@ -41,7 +41,9 @@ struct Layout {
     int redealLimit = 0; // -1 without limit
     int talonSize = 0;
     uint8_t talon[MAX_TALON] = {};
-    bool homeByRanks = false; // rules::DOMINATE_HOME_BY_RANKS
+    bool homeByRanks = false;  // rules::DOMINATE_HOME_BY_RANKS
+    bool talonForUse = false;  // rules::DOMINATE_TALON_FOR_USE
+    bool emptyForKing = false; // rules::DOMINATE_EMPTY_FOR_KING
 };
 
 struct Pos {
@@ -158,6 +160,8 @@ bool layoutOf(const GameRules& g, Layout& l) {
     }
     if (columns != COLUMNS) return false;
     l.homeByRanks = (g.solver.dominance & rules::DOMINATE_HOME_BY_RANKS) != 0;
+    l.talonForUse = (g.solver.dominance & rules::DOMINATE_TALON_FOR_USE) != 0;
+    l.emptyForKing = (g.solver.dominance & rules::DOMINATE_EMPTY_FOR_KING) != 0;
     // The automatic play takes from every column and nothing else.
     if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
     for (int k = 0; k < COLUMNS; ++k)
@@ -658,6 +662,29 @@ public:
             }
             return false;
         };
+        // EMPTY FOR A KING (rules::DOMINATE_EMPTY_FOR_KING): a column's whole
+        // run, not headed by a king, goes onto another column only when a
+        // king can be taken at once (face up above another card, or shown
+        // by the waste). Sound: only a king may fill an empty column, so in
+        // a winning line with such a move M the moves after it until a king
+        // is first laid in an empty column beyond those there were before M
+        // never need the column empty. With the run left where it was they
+        // stay as they were: the run's cards are taken from its top as
+        // before, its head going on (home or onto another card) is that
+        // move made from its own column with M left out, the card M covered
+        // (q) could take nothing else and could not go home while the run's
+        // head, one rank below it, was out (nor by the safe play), and q's
+        // run moving carried the run, as q's run alone with the run laid on
+        // it after. So M waits until just before that king, which can then
+        // be taken.
+        bool kingReady = false;
+        if (l_.emptyForKing) {
+            for (int t = 0; t < talonCount && !kingReady; ++t)
+                kingReady = rankOf(l_.talon[talon[t].index]) == 13;
+            for (int k = 0; k < COLUMNS && !kingReady; ++k)
+                for (int i = std::max(1, int(p.down[k])); i < p.len[k] && !kingReady; ++i)
+                    kingReady = rankOf(p.card[k][i]) == 13;
+        }
         for (int k = 0; k < COLUMNS; ++k) {
             const int n = p.len[k];
             if (n == 0) continue;
@@ -681,6 +708,7 @@ public:
                 parents(c, to);
                 for (int j : {topOf[to[0]], topOf[to[1]]}) {
                     if (j < 0 || j == k || (i > p.down[k] && !useful(k, i, j))) continue;
+                    if (i == 0 && l_.emptyForKing && !kingReady) continue;
                     int sc = 50;
                     if (reveals)
                         sc = 600 + 10 * p.down[k];
@@ -692,6 +720,35 @@ public:
                 }
             }
         }
+        // TALON CARD FOR USE (rules::DOMINATE_TALON_FOR_USE, with one card a
+        // click and no redeal limit only, where ANY CARD AT ANY TIME holds):
+        // a talon card c goes onto a column only when a card that may lie
+        // on it (one rank down, of the other colour) is face up in a column
+        // or in the talon. Sound: in a winning line take such a move T of c
+        // onto a card q and the moves after it until a card is first laid on
+        // c. None of them needs T: c could be shown then as now (the talon
+        // offers every card at any time, and T changed nothing else); c
+        // going home or onto another card from q is that move made from the
+        // talon with T left out; q's run moving carries c, as q's run alone
+        // with c laid on it after; q itself could neither go home nor take
+        // another card while c lay on it, so it is still there, and what the
+        // game's safe play takes from the columns it takes as before (q is
+        // never safe while c, one the safe play waits for, is out). So T can
+        // wait until just before the first card is laid on c, and there
+        // that card is to be had. A card nothing is laid on is taken home
+        // from the talon in the end, or carried away only with q's run.
+        const bool forUse = l_.talonForUse && unlimited_ && l_.drawCount == 1;
+        auto wanted = [&](int c) {
+            const int r = rankOf(c) - 1; // the cards that may lie on c
+            if (r < 1) return false;
+            const uint64_t fit = blackCard(c)
+                                     ? (uint64_t(1) << (13 + r - 1)) | (uint64_t(1) << (26 + r - 1))
+                                     : (uint64_t(1) << (r - 1)) | (uint64_t(1) << (39 + r - 1));
+            if (avail & fit) return true;
+            for (int i = 0; i < l_.talonSize; ++i)
+                if (live(p, i) && (fit >> l_.talon[i] & 1)) return true;
+            return false;
+        };
         // The fewer clicks first: a card deeper in the stock passes over
         // the cards before it, which then lie beneath it in the waste.
         for (int t = 0; t < talonCount; ++t) {
@@ -701,6 +758,7 @@ public:
             if (goesHome(p, c))
                 out.push_back(
                     {TALON_HOME, uint8_t(i), 0, 0, uint8_t(redeals), 900 - cost, talon[t].clicks});
+            if (forUse && !wanted(c)) continue;
             if (rankOf(c) == 13) {
                 if (firstEmpty >= 0)
                     out.push_back({TALON_TO_COLUMN, uint8_t(i), 0, uint8_t(firstEmpty),

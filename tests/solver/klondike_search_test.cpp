@@ -313,6 +313,68 @@ TEST(KlondikeSearch, ATalonCardGoesHomeFromAnywhereOnlyWithOneCardAClick) {
     expectWinningLine(g, t, r.moves);
 }
 
+// A talon card onto a column only for use, with one card a click and no
+// redeal limit: the 10 of diamonds lies on the 9 beneath it and must go onto
+// the jack of spades, which must go onto the queen of hearts, which must go
+// onto the king of spades; both the jack and the queen lie in the stock, and
+// the other black jack and the other red queen are home or face down. The
+// queen goes onto the king although no card that may lie on her is face up in
+// a column: the jack, in the stock, counts too. A rule that looked only at
+// the columns' cards would never lay her there and call the deal lost.
+TEST(KlondikeSearch, ATalonCardGoesOntoAColumnWhereTheCardForItIsInTheStock) {
+    const rules::GameRules g = packedOnly(withRedeals(rules::KLONDIKE_1, -1));
+    ASSERT_TRUE(g.solver.dominance & rules::DOMINATE_TALON_FOR_USE);
+    Table t = emptyTable(rules::KLONDIKE_1);
+    const int home[4] = {13, 8, 11, 10};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4, {up(SPADES, 13)});
+    fill(t, 5, {down(DIAMONDS, 12), down(DIAMONDS, 9), up(DIAMONDS, 10)});
+    fill(t, 13,
+         {down(DIAMONDS, 13), down(DIAMONDS, 11), down(HEARTS, 13), down(SPADES, 12),
+          down(SPADES, 11), down(HEARTS, 12)});
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
+// A column emptied only for a king, where the king is in the stock: the
+// queen of clubs lies on the jack of clubs and can leave only onto a red
+// king, and both red kings are in the stock, so one must fill an empty
+// column; the only column that can be emptied holds the jack of hearts
+// alone, which goes onto the queen of clubs. No king lies face up in a
+// column. A rule that counted only the columns' kings as ready would never
+// empty it and call the deal lost.
+TEST(KlondikeSearch, AColumnIsEmptiedForAKingTheWasteShows) {
+    const rules::GameRules g = packedOnly(rules::rulesFor(rules::KLONDIKE_1));
+    ASSERT_TRUE(g.solver.dominance & rules::DOMINATE_EMPTY_FOR_KING);
+    Table t = emptyTable(rules::KLONDIKE_1);
+    const int home[4] = {10, 12, 9, 5};
+    for (int s = 0; s < 4; ++s)
+        for (int r = 1; r <= home[s]; ++r)
+            t.push(s, up(s, r));
+    fill(t, 4, {up(HEARTS, 11)});
+    fill(t, 5, {up(SPADES, 7)});
+    fill(t, 6, {down(SPADES, 6), down(CLUBS, 11), down(HEARTS, 10), up(CLUBS, 12)});
+    fill(t, 7, {up(SPADES, 8)});
+    fill(t, 8, {up(SPADES, 9)});
+    fill(t, 9, {up(CLUBS, 13)});
+    fill(t, 10, {down(SPADES, 13), up(SPADES, 12)});
+    fill(t, 13,
+         {down(HEARTS, 13), down(HEARTS, 12), down(SPADES, 11), down(SPADES, 10),
+          down(DIAMONDS, 13)});
+    ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
 // Home by ranks: the queen of hearts may go home (hearts at the jack), the
 // spades are at the 10 and the clubs home, but the diamonds only at the 8,
 // one short of what the rule asks. The jack of spades, carrying the 10 of
