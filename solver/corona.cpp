@@ -230,6 +230,110 @@ bool blockedPos(const Pos& p) {
     return false;
 }
 
+// A loss read off the position without search: a card of a pile, the
+// waste or the stock that can never go home. Every card must go home in a
+// win, and a card can only go home or leave its place when what the rules
+// ask of it can happen at all; the two least fixed points below follow
+// those conditions loosely (the order of events and most of the automatic
+// play are left out), so a card they leave unmarked cannot go home in any
+// line of play.
+//
+// A card leaves its place (goes home, onto a card one higher of its suit,
+// or from the talon into an empty pile) only when every card above it has
+// left first: in a pile the cards above it, in the waste the cards turned
+// after it; a stock card has nothing above it, since it can be turned at
+// any time. It goes home only when, for each lower rank of its suit, one
+// more copy than its own rank has home lies home or can get there. It goes
+// onto a copy of the next higher card only when that copy can lie on a
+// pile's top: a copy in a pile whose cards above it can all leave, or one
+// from the talon that can leave it. A talon card goes into an empty pile
+// only when some pile can be emptied.
+bool stuckPos(const Ctx& ctx, const Pos& p) {
+    constexpr int MAX_SLOTS = PILES * MAX_HEIGHT + TALON_MAX;
+    struct Slot {
+        uint8_t card;
+        bool talon;
+        int16_t above, below; // the slot that must leave first, the one beneath
+    };
+    Slot slots[MAX_SLOTS];
+    int n = 0;
+    int bottom[PILES];
+    bool emptyPile = false;
+    for (int i = 0; i < PILES; ++i) {
+        bottom[i] = -1;
+        if (p.h[i] == 0) emptyPile = true;
+        for (int k = p.h[i] - 1; k >= 0; --k) {
+            slots[n] = {p.c[i][k], false, int16_t(k == p.h[i] - 1 ? -1 : n - 1),
+                        int16_t(k == 0 ? -1 : n + 1)};
+            if (k == 0) bottom[i] = n;
+            ++n;
+        }
+    }
+    int16_t prev = -1;
+    for (int idx = p.next - 1; idx >= 0; --idx) {
+        if (isGone(p, idx)) continue;
+        slots[n] = {ctx.talon[idx], true, prev, -1};
+        prev = int16_t(n);
+        ++n;
+    }
+    for (int idx = p.next; idx < ctx.talonLen; ++idx)
+        slots[n++] = {ctx.talon[idx], true, -1, -1};
+    if (n == 0) return false;
+    auto homeCopies = [&](int s, int r) { return (p.f[s][0] >= r) + (p.f[s][1] >= r); };
+    // Whether the card's lower ranks can all be home one copy beyond its
+    // rank's own, with count[] the copies out that can get there.
+    auto lowerHome = [&](uint8_t c, const uint8_t* count) {
+        const int s = suitOf(c), r = rankOf(c);
+        const int need = homeCopies(s, r) + 1;
+        for (int q = 1; q < r; ++q)
+            if (homeCopies(s, q) + count[s * 13 + q - 1] < need) return false;
+        return true;
+    };
+    bool leave[MAX_SLOTS] = {};
+    uint8_t leaving[52] = {}, exposed[52] = {};
+    for (int k = 0; k < n; ++k)
+        if (!slots[k].talon && slots[k].above < 0) ++exposed[slots[k].card];
+    bool refill = emptyPile;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int k = 0; k < n; ++k) {
+            const Slot& sl = slots[k];
+            if (leave[k] || (sl.above >= 0 && !leave[sl.above])) continue;
+            const uint8_t c = sl.card;
+            const bool ok = (sl.talon && refill) || (rankOf(c) < 13 && exposed[c + 1] > 0) ||
+                            lowerHome(c, leaving);
+            if (!ok) continue;
+            leave[k] = true;
+            changed = true;
+            ++leaving[c];
+            if (sl.talon) ++exposed[c];
+            if (sl.below >= 0) ++exposed[slots[sl.below].card];
+        }
+        if (!refill)
+            for (int i = 0; i < PILES; ++i)
+                if (bottom[i] >= 0 && leave[bottom[i]]) {
+                    refill = true;
+                    changed = true;
+                }
+    }
+    bool homed[MAX_SLOTS] = {};
+    uint8_t homing[52] = {};
+    int homedCount = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int k = 0; k < n; ++k) {
+            const Slot& sl = slots[k];
+            if (homed[k] || (sl.above >= 0 && !leave[sl.above])) continue;
+            if (!lowerHome(sl.card, homing)) continue;
+            homed[k] = true;
+            changed = true;
+            ++homing[sl.card];
+            ++homedCount;
+        }
+    }
+    return homedCount < n;
+}
+
 // Builds the position of a table; false when the table is not one the
 // packed form models.
 bool posOf(const Layout& lay, const Table& t, Ctx& ctx, Pos& p) {
@@ -413,10 +517,14 @@ int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
     int v = 0;
     for (int s = 0; s < 4; ++s)
         v += w.found * (p.f[s][0] + p.f[s][1]);
-    int wasteCards = 0;
-    for (int i = 0; i < p.next; ++i)
-        wasteCards += !isGone(p, i);
-    v -= w.waste * wasteCards;
+    // The waste: the turned cards not gone, a mask a word.
+    uint64_t present[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const int n = std::clamp(p.next - k * 64, 0, 64);
+        const uint64_t mask = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+        present[k] = ~p.gone[k] & mask;
+    }
+    v -= w.waste * (__builtin_popcountll(present[0]) + __builtin_popcountll(present[1]));
     v += w.stock * (ctx.talonLen - p.next);
     for (int i = 0; i < PILES; ++i)
         for (int k = 1; k < p.h[i]; ++k)
@@ -434,13 +542,13 @@ int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
             }
         }
         uint8_t low[4] = {14, 14, 14, 14};
-        for (int i = 0; i < p.next; ++i) {
-            if (isGone(p, i)) continue;
-            const uint8_t c = ctx.talon[i];
-            const int s = suitOf(c), r = rankOf(c);
-            if (low[s] < r) ++buried;
-            if (r < low[s]) low[s] = uint8_t(r);
-        }
+        for (int k = 0; k < 2; ++k)
+            for (uint64_t bits = present[k]; bits; bits &= bits - 1) {
+                const uint8_t c = ctx.talon[k * 64 + __builtin_ctzll(bits)];
+                const int s = suitOf(c), r = rankOf(c);
+                if (low[s] < r) ++buried;
+                if (r < low[s]) low[s] = uint8_t(r);
+            }
         v -= w.buried * buried;
     }
     return v;
@@ -563,7 +671,7 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
                 std::reverse(line.begin(), line.end());
                 return Stage::WON;
             }
-            if (blockedPos(ch.pos)) continue;
+            if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
             open.push({order[k].first, id});
         }
         if (to < order.size()) open.push({order[to].first, e.node});
@@ -627,6 +735,13 @@ bool blocked(const GameRules& g, const Table& t) {
     return posOf(lay, t, ctx, p) && blockedPos(p);
 }
 
+bool stuck(const GameRules& g, const Table& t) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos p;
+    return posOf(lay, t, ctx, p) && stuckPos(ctx, p);
+}
+
 } // namespace corona
 
 Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) {
@@ -641,7 +756,7 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     Result r;
     stage::Meter meter(budget, r);
     if (rules::isWon(g, root)) return meter.finish(Answer::WON);
-    if (blockedPos(start)) return meter.finish(Answer::LOST);
+    if (blockedPos(start) || stuckPos(ctx, start)) return meter.finish(Answer::LOST);
     const rules::SolverPolicy::Weights& dw = g.solver.weights;
     const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
     // Each round of the first stage takes turns with four weighings: as
@@ -707,7 +822,7 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
                 line.push_back(stack[k].kids[stack[k].next - 1].step);
             return answerLine(line);
         }
-        if (blockedPos(ch.pos)) continue;
+        if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
         if (meter.out() || meter.full(seen.bytes())) return meter.finish(Answer::UNKNOWN);
         ++r.nodes;
         const Pos p = ch.pos;

@@ -58,6 +58,11 @@ std::vector<StepLine> steps(const rules::GameRules& g, const rules::Table& t);
 // search stops at).
 bool blocked(const rules::GameRules& g, const rules::Table& t);
 
+// Whether t holds a card that no line of play can bring home, read off the
+// position by what each card's leaving and going home need (a dead end the
+// search stops at; it includes every blocked table).
+bool stuck(const rules::GameRules& g, const rules::Table& t);
+
 } // namespace corona
 
 } // namespace solver
