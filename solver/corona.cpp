@@ -231,107 +231,111 @@ bool blockedPos(const Pos& p) {
 }
 
 // A loss read off the position without search: a card of a pile, the
-// waste or the stock that can never go home. Every card must go home in a
-// win, and a card can only go home or leave its place when what the rules
-// ask of it can happen at all; the two least fixed points below follow
-// those conditions loosely (the order of events and most of the automatic
-// play are left out), so a card they leave unmarked cannot go home in any
-// line of play.
+// waste or the stock that can never leave its place (every card must go
+// home in a win). A card leaves (goes home, onto a card one higher of its
+// suit, or from the talon into an empty pile) only when what the rules ask
+// of it can happen at all; the least fixed point below follows those
+// conditions loosely (the order of events and most of the automatic play
+// are left out), so a card it leaves unmarked cannot leave in any line of
+// play:
 //
-// A card leaves its place (goes home, onto a card one higher of its suit,
-// or from the talon into an empty pile) only when every card above it has
-// left first: in a pile the cards above it, in the waste the cards turned
-// after it; a stock card has nothing above it, since it can be turned at
-// any time. It goes home only when, for each lower rank of its suit, one
-// more copy than its own rank has home lies home or can get there. It goes
-// onto a copy of the next higher card only when that copy can lie on a
-// pile's top: a copy in a pile whose cards above it can all leave, or one
-// from the talon that can leave it. A talon card goes into an empty pile
-// only when some pile can be emptied.
+// - every card above it has left first: in a pile the cards above it, in
+//   the waste the cards turned after it; a stock card has nothing above it,
+//   since it can be turned at any time;
+// - it goes home only when, for each lower rank of its suit, one more copy
+//   than its own rank has home lies home or can leave;
+// - it goes onto a copy of the next higher card only when that copy can lie
+//   on a pile's top: a copy in a pile whose cards above it can all leave, or
+//   one from the talon that can leave it;
+// - a talon card goes into an empty pile only when some pile can be emptied.
+//
+// (Once every card can leave, every card can also go home, rank by rank up
+// each suit, by the same loose reading: the test needs no second stage.)
 bool stuckPos(const Ctx& ctx, const Pos& p) {
-    constexpr int MAX_SLOTS = PILES * MAX_HEIGHT + TALON_MAX;
-    struct Slot {
-        uint8_t card;
-        bool talon;
-        int16_t above, below; // the slot that must leave first, the one beneath
-    };
-    Slot slots[MAX_SLOTS];
-    int n = 0;
-    int bottom[PILES];
-    bool emptyPile = false;
-    for (int i = 0; i < PILES; ++i) {
-        bottom[i] = -1;
-        if (p.h[i] == 0) emptyPile = true;
-        for (int k = p.h[i] - 1; k >= 0; --k) {
-            slots[n] = {p.c[i][k], false, int16_t(k == p.h[i] - 1 ? -1 : n - 1),
-                        int16_t(k == 0 ? -1 : n + 1)};
-            if (k == 0) bottom[i] = n;
-            ++n;
-        }
-    }
-    int16_t prev = -1;
-    for (int idx = p.next - 1; idx >= 0; --idx) {
-        if (isGone(p, idx)) continue;
-        slots[n] = {ctx.talon[idx], true, prev, -1};
-        prev = int16_t(n);
-        ++n;
-    }
-    for (int idx = p.next; idx < ctx.talonLen; ++idx)
-        slots[n++] = {ctx.talon[idx], true, -1, -1};
-    if (n == 0) return false;
-    auto homeCopies = [&](int s, int r) { return (p.f[s][0] >= r) + (p.f[s][1] >= r); };
-    // Whether the card's lower ranks can all be home one copy beyond its
-    // rank's own, with count[] the copies out that can get there.
-    auto lowerHome = [&](uint8_t c, const uint8_t* count) {
-        const int s = suitOf(c), r = rankOf(c);
-        const int need = homeCopies(s, r) + 1;
-        for (int q = 1; q < r; ++q)
-            if (homeCopies(s, q) + count[s * 13 + q - 1] < need) return false;
-        return true;
-    };
-    bool leave[MAX_SLOTS] = {};
+    // The cards still to leave, each pile's and the waste's from the top
+    // down; at[] is the first of them not yet marked.
+    uint8_t pile[PILES][MAX_HEIGHT];
+    int at[PILES + 1], len[PILES + 1];
+    uint8_t waste[TALON_MAX], stock[TALON_MAX];
+    int stockLeft = 0, wasteLen = 0;
     uint8_t leaving[52] = {}, exposed[52] = {};
-    for (int k = 0; k < n; ++k)
-        if (!slots[k].talon && slots[k].above < 0) ++exposed[slots[k].card];
-    bool refill = emptyPile;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int k = 0; k < n; ++k) {
-            const Slot& sl = slots[k];
-            if (leave[k] || (sl.above >= 0 && !leave[sl.above])) continue;
-            const uint8_t c = sl.card;
-            const bool ok = (sl.talon && refill) || (rankOf(c) < 13 && exposed[c + 1] > 0) ||
-                            lowerHome(c, leaving);
-            if (!ok) continue;
-            leave[k] = true;
-            changed = true;
-            ++leaving[c];
-            if (sl.talon) ++exposed[c];
-            if (sl.below >= 0) ++exposed[slots[sl.below].card];
+    bool refill = false;
+    int left = 0;
+    for (int i = 0; i < PILES; ++i) {
+        len[i] = p.h[i];
+        at[i] = 0;
+        for (int k = 0; k < p.h[i]; ++k)
+            pile[i][k] = p.c[i][p.h[i] - 1 - k];
+        if (p.h[i] == 0)
+            refill = true;
+        else
+            ++exposed[pile[i][0]];
+        left += p.h[i];
+    }
+    for (int idx = p.next - 1; idx >= 0; --idx)
+        if (!isGone(p, idx)) waste[wasteLen++] = ctx.talon[idx];
+    for (int idx = p.next; idx < ctx.talonLen; ++idx)
+        stock[stockLeft++] = ctx.talon[idx];
+    at[PILES] = 0;
+    len[PILES] = wasteLen;
+    left += wasteLen + stockLeft;
+    if (left == 0) return false;
+    // reach[s][n - 1]: the highest rank of suit s whose lower ranks all have
+    // at least n copies home or able to leave.
+    int reach[4][2];
+    auto home = [&](int s, int r) { return (p.f[s][0] >= r) + (p.f[s][1] >= r); };
+    auto settleReach = [&](int s) {
+        for (int need = 1; need <= 2; ++need) {
+            int r = 1;
+            while (r < 13 && home(s, r) + leaving[s * 13 + r - 1] >= need)
+                ++r;
+            reach[s][need - 1] = r;
         }
-        if (!refill)
-            for (int i = 0; i < PILES; ++i)
-                if (bottom[i] >= 0 && leave[bottom[i]]) {
+    };
+    for (int s = 0; s < 4; ++s)
+        settleReach(s);
+    auto canLeave = [&](uint8_t c, bool talon) {
+        if (talon && refill) return true;
+        const int r = rankOf(c);
+        if (r < 13 && exposed[c + 1] > 0) return true;
+        const int h = home(suitOf(c), r);
+        return h < 2 && r <= reach[suitOf(c)][h];
+    };
+    auto mark = [&](uint8_t c) {
+        ++leaving[c];
+        settleReach(suitOf(c));
+        --left;
+    };
+    for (bool changed = true; changed && left > 0;) {
+        changed = false;
+        for (int i = 0; i <= PILES; ++i) {
+            const uint8_t* cards = i < PILES ? pile[i] : waste;
+            while (at[i] < len[i] && canLeave(cards[at[i]], i == PILES)) {
+                const uint8_t c = cards[at[i]++];
+                mark(c);
+                changed = true;
+                if (i == PILES) {
+                    ++exposed[c];
+                } else if (at[i] < len[i]) {
+                    ++exposed[cards[at[i]]];
+                } else {
                     refill = true;
-                    changed = true;
                 }
-    }
-    bool homed[MAX_SLOTS] = {};
-    uint8_t homing[52] = {};
-    int homedCount = 0;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int k = 0; k < n; ++k) {
-            const Slot& sl = slots[k];
-            if (homed[k] || (sl.above >= 0 && !leave[sl.above])) continue;
-            if (!lowerHome(sl.card, homing)) continue;
-            homed[k] = true;
+            }
+        }
+        for (int k = 0; k < stockLeft;) {
+            const uint8_t c = stock[k];
+            if (!canLeave(c, true)) {
+                ++k;
+                continue;
+            }
+            mark(c);
+            ++exposed[c];
+            stock[k] = stock[--stockLeft];
             changed = true;
-            ++homing[sl.card];
-            ++homedCount;
         }
     }
-    return homedCount < n;
+    return left > 0;
 }
 
 // Builds the position of a table; false when the table is not one the
@@ -762,10 +766,13 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     // Each round of the first stage takes turns with four weighings: as
     // declared, a stock turn a quarter of it and four times it, and no
     // weight for the buried cards.
-    Weigh rounds[4] = {base, base, base, base};
+    Weigh rounds[6] = {base, base, base, base, base, base};
     rounds[1].turn = std::max(1, base.turn / 4);
     rounds[2].turn = base.turn * 4;
     rounds[3].buried = 0;
+    rounds[4].waste = rounds[4].stock = 0;
+    rounds[5].buried = base.buried * 2;
+    rounds[5].misplaced = base.misplaced / 2;
     auto answerLine = [&](const std::vector<Step>& line) -> Result& {
         return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
     };
