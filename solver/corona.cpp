@@ -282,11 +282,12 @@ bool stuckPos(const Ctx& ctx, const Pos& p) {
     if (left == 0) return false;
     // reach[s][n - 1]: the highest rank of suit s whose lower ranks all have
     // at least n copies home or able to leave.
-    int reach[4][2];
+    // It only grows as cards are marked.
+    int reach[4][2] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
     auto home = [&](int s, int r) { return (p.f[s][0] >= r) + (p.f[s][1] >= r); };
     auto settleReach = [&](int s) {
         for (int need = 1; need <= 2; ++need) {
-            int r = 1;
+            int r = reach[s][need - 1];
             while (r < 13 && home(s, r) + leaving[s * 13 + r - 1] >= need)
                 ++r;
             reach[s][need - 1] = r;
@@ -650,6 +651,9 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         if (cap && nodes.size() > cap) return Stage::GAVE_UP;
         ++r.nodes;
         unpack(seen.at(nodes[e.node].at), p);
+        // The dead end is tested as a position comes out (most positions the
+        // store takes never do), once.
+        if (nodes[e.node].done == 0 && e.node != 0 && stuckPos(ctx, p)) continue;
         stepsFrom(ctx, p, kids);
         order.clear();
         for (uint32_t i = 0; i < kids.size(); ++i)
@@ -675,7 +679,7 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
                 std::reverse(line.begin(), line.end());
                 return Stage::WON;
             }
-            if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
+            if (blockedPos(ch.pos)) continue;
             open.push({order[k].first, id});
         }
         if (to < order.size()) open.push({order[to].first, e.node});
