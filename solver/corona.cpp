@@ -518,45 +518,87 @@ struct Weigh {
     int found, waste, stock, misplaced, turn, buried = 0;
 };
 
-int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
-    int v = 0;
-    for (int s = 0; s < 4; ++s)
-        v += w.found * (p.f[s][0] + p.f[s][1]);
-    // The waste: the turned cards not gone, a mask a word.
+// The counts the weighing reads, without their weights: each pile's cards
+// out of order and cards above a lower card of their suit, the waste's
+// cards and those of them above a lower card of their suit.
+struct Parts {
+    uint8_t misplaced[PILES], buried[PILES];
+    int wasteCards, wasteBuried;
+};
+
+void pileParts(const Pos& p, int i, Parts& out) {
+    int misplaced = 0, buried = 0;
+    uint8_t low[4] = {14, 14, 14, 14};
+    for (int k = 0; k < p.h[i]; ++k) {
+        const uint8_t c = p.c[i][k];
+        const int s = suitOf(c), r = rankOf(c);
+        if (k > 0 && (c + 1 != p.c[i][k - 1] || r == 13)) ++misplaced;
+        if (low[s] < r) ++buried;
+        if (r < low[s]) low[s] = uint8_t(r);
+    }
+    out.misplaced[i] = uint8_t(misplaced);
+    out.buried[i] = uint8_t(buried);
+}
+
+void wasteParts(const Ctx& ctx, const Pos& p, Parts& out) {
+    // The turned cards not gone, a mask a word.
     uint64_t present[2] = {};
     for (int k = 0; k < 2; ++k) {
         const int n = std::clamp(p.next - k * 64, 0, 64);
         const uint64_t mask = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
         present[k] = ~p.gone[k] & mask;
     }
-    v -= w.waste * (__builtin_popcountll(present[0]) + __builtin_popcountll(present[1]));
-    v += w.stock * (ctx.talonLen - p.next);
-    for (int i = 0; i < PILES; ++i)
-        for (int k = 1; k < p.h[i]; ++k)
-            if (p.c[i][k] + 1 != p.c[i][k - 1] || rankOf(p.c[i][k]) == 13) v -= w.misplaced;
-    if (w.buried) {
-        // Cards above a lower card of their suit, in a pile or the waste.
-        int buried = 0;
-        for (int i = 0; i < PILES; ++i) {
-            uint8_t low[4] = {14, 14, 14, 14};
-            for (int k = 0; k < p.h[i]; ++k) {
-                const uint8_t c = p.c[i][k];
-                const int s = suitOf(c), r = rankOf(c);
-                if (low[s] < r) ++buried;
-                if (r < low[s]) low[s] = uint8_t(r);
-            }
+    out.wasteCards = __builtin_popcountll(present[0]) + __builtin_popcountll(present[1]);
+    int buried = 0;
+    uint8_t low[4] = {14, 14, 14, 14};
+    for (int k = 0; k < 2; ++k)
+        for (uint64_t bits = present[k]; bits; bits &= bits - 1) {
+            const uint8_t c = ctx.talon[k * 64 + __builtin_ctzll(bits)];
+            const int s = suitOf(c), r = rankOf(c);
+            if (low[s] < r) ++buried;
+            if (r < low[s]) low[s] = uint8_t(r);
         }
-        uint8_t low[4] = {14, 14, 14, 14};
-        for (int k = 0; k < 2; ++k)
-            for (uint64_t bits = present[k]; bits; bits &= bits - 1) {
-                const uint8_t c = ctx.talon[k * 64 + __builtin_ctzll(bits)];
-                const int s = suitOf(c), r = rankOf(c);
-                if (low[s] < r) ++buried;
-                if (r < low[s]) low[s] = uint8_t(r);
-            }
-        v -= w.buried * buried;
+    out.wasteBuried = buried;
+}
+
+void partsOf(const Ctx& ctx, const Pos& p, Parts& out) {
+    for (int i = 0; i < PILES; ++i)
+        pileParts(p, i, out);
+    wasteParts(ctx, p, out);
+}
+
+// A child's parts from its parent's: a step pushes a card onto a pile only
+// as its move's destination (onto the top) or as a refill (into an empty
+// pile), so a pile with its height and top card unchanged is unchanged.
+void childParts(const Ctx& ctx, const Pos& parent, const Parts& from, const Pos& p, Parts& out) {
+    for (int i = 0; i < PILES; ++i) {
+        if (p.h[i] == parent.h[i] && (p.h[i] == 0 || p.top(i) == parent.top(i))) {
+            out.misplaced[i] = from.misplaced[i];
+            out.buried[i] = from.buried[i];
+        } else {
+            pileParts(p, i, out);
+        }
     }
-    return v;
+    if (p.next == parent.next && p.gone[0] == parent.gone[0] && p.gone[1] == parent.gone[1]) {
+        out.wasteCards = from.wasteCards;
+        out.wasteBuried = from.wasteBuried;
+    } else {
+        wasteParts(ctx, p, out);
+    }
+}
+
+int value(const Ctx& ctx, const Pos& p, const Parts& parts, const Weigh& w) {
+    int v = 0;
+    for (int s = 0; s < 4; ++s)
+        v += w.found * (p.f[s][0] + p.f[s][1]);
+    v -= w.waste * parts.wasteCards;
+    v += w.stock * (ctx.talonLen - p.next);
+    int misplaced = 0, buried = parts.wasteBuried;
+    for (int i = 0; i < PILES; ++i) {
+        misplaced += parts.misplaced[i];
+        buried += parts.buried[i];
+    }
+    return v - w.misplaced * misplaced - w.buried * buried;
 }
 
 // Appends the rules layer's moves of one step from t to moves and plays
@@ -643,6 +685,7 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         return seen.bytes() + nodes.capacity() * sizeof(Node) + open.size() * sizeof(Entry) * 2;
     };
     Pos p;
+    Parts parentParts, parts;
     while (!open.empty()) {
         const Entry e = open.top();
         open.pop();
@@ -655,12 +698,15 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         // store takes never do), once.
         if (nodes[e.node].done == 0 && e.node != 0 && stuckPos(ctx, p)) continue;
         stepsFrom(ctx, p, kids);
+        partsOf(ctx, p, parentParts);
         order.clear();
-        for (uint32_t i = 0; i < kids.size(); ++i)
+        for (uint32_t i = 0; i < kids.size(); ++i) {
+            childParts(ctx, p, parentParts, kids[i].pos, parts);
             order.push_back({won(kids[i].pos)
                                  ? INT32_MAX
-                                 : value(ctx, kids[i].pos, w) - w.turn * kids[i].step.turns,
+                                 : value(ctx, kids[i].pos, parts, w) - w.turn * kids[i].step.turns,
                              i});
+        }
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         const size_t from = nodes[e.node].done;
@@ -804,11 +850,16 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     std::vector<Frame> stack(1);
     std::vector<std::pair<int, uint32_t>> order;
     std::vector<Child> tmp;
+    Parts parentParts, parts;
     auto expand = [&](Frame& f, const Pos& p) {
         stepsFrom(ctx, p, tmp);
+        partsOf(ctx, p, parentParts);
         order.clear();
-        for (uint32_t i = 0; i < tmp.size(); ++i)
-            order.push_back({value(ctx, tmp[i].pos, base) - base.turn * tmp[i].step.turns, i});
+        for (uint32_t i = 0; i < tmp.size(); ++i) {
+            childParts(ctx, p, parentParts, tmp[i].pos, parts);
+            order.push_back(
+                {value(ctx, tmp[i].pos, parts, base) - base.turn * tmp[i].step.turns, i});
+        }
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         f.kids.clear();
