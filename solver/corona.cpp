@@ -813,16 +813,28 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     if (blockedPos(start) || stuckPos(ctx, start)) return meter.finish(Answer::LOST);
     const rules::SolverPolicy::Weights& dw = g.solver.weights;
     const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
-    // Each round of the first stage takes turns with four weighings: as
-    // declared, a stock turn a quarter of it and four times it, and no
-    // weight for the buried cards.
-    Weigh rounds[6] = {base, base, base, base, base, base};
+    // Each round of the first stage takes turns with ten weighings: as
+    // declared; a stock turn a quarter of it and four times it; no weight
+    // for the buried cards; none for the waste and the stock; the buried
+    // cards twice and the cards out of order half; those mixed. Most wins
+    // come out of the smallest store, each weighing winning deals the
+    // others miss (deals 1-200 at 2 s: 118 won with ten, 113 with the first
+    // six, 107 with the first four).
+    Weigh rounds[10];
+    std::fill(rounds, rounds + 10, base);
     rounds[1].turn = std::max(1, base.turn / 4);
     rounds[2].turn = base.turn * 4;
     rounds[3].buried = 0;
     rounds[4].waste = rounds[4].stock = 0;
     rounds[5].buried = base.buried * 2;
     rounds[5].misplaced = base.misplaced / 2;
+    rounds[6].turn = base.turn * 4;
+    rounds[6].buried = 0;
+    rounds[7].turn = base.turn * 4;
+    rounds[7].buried = base.buried * 2;
+    rounds[8].misplaced = base.misplaced * 2;
+    rounds[9].turn = std::max(1, base.turn / 4);
+    rounds[9].buried = 0;
     auto answerLine = [&](const std::vector<Step>& line) -> Result& {
         return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
     };
