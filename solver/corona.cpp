@@ -819,7 +819,7 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     // cards twice and the cards out of order half; those mixed. Most wins
     // come out of the smallest store, each weighing winning deals the
     // others miss (deals 1-200 at 2 s: 118 won with ten, 113 with the first
-    // six, 107 with the first four).
+    // six).
     Weigh rounds[10];
     std::fill(rounds, rounds + 10, base);
     rounds[1].turn = std::max(1, base.turn / 4);
