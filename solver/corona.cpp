@@ -733,6 +733,69 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
     return Stage::EXHAUSTED;
 }
 
+// The search depth first, the steps best first by w, over at most cap
+// positions (0: no limit): every position met is kept, so EXHAUSTED is a
+// proof. (A dive of 30,000 positions before the first stage won no deal of
+// 1-200 at 2 s that the stages alone miss.)
+Stage depthFirst(const Ctx& ctx, const Pos& start, const Weigh& w, uint64_t cap,
+                 stage::Meter& meter, Result& r, std::vector<Step>& line) {
+    PackedSet seen(16, size_t(1) << 20);
+    uint8_t buf[PACKED_MAX];
+    seen.insert(buf, pack(start, buf));
+    struct Frame {
+        std::vector<Child> kids;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    std::vector<std::pair<int, uint32_t>> order;
+    std::vector<Child> tmp;
+    Parts parentParts, parts;
+    auto expand = [&](Frame& f, const Pos& p) {
+        stepsFrom(ctx, p, tmp);
+        partsOf(ctx, p, parentParts);
+        order.clear();
+        for (uint32_t i = 0; i < tmp.size(); ++i) {
+            childParts(ctx, p, parentParts, tmp[i].pos, parts);
+            order.push_back({value(ctx, tmp[i].pos, parts, w) - w.turn * tmp[i].step.turns, i});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        f.kids.clear();
+        for (const auto& o : order)
+            f.kids.push_back(tmp[o.second]);
+        f.next = 0;
+    };
+    ++r.nodes;
+    expand(stack[0], start);
+    size_t depth = 1;
+    uint64_t expanded = 1;
+    while (depth > 0) {
+        Frame& f = stack[depth - 1];
+        if (f.next == f.kids.size()) {
+            --depth;
+            continue;
+        }
+        const Child& ch = f.kids[f.next++];
+        if (seen.insert(buf, pack(ch.pos, buf)) < 0) continue;
+        if (won(ch.pos)) {
+            line.clear();
+            for (size_t k = 0; k < depth; ++k)
+                line.push_back(stack[k].kids[stack[k].next - 1].step);
+            return Stage::WON;
+        }
+        if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
+        if (meter.out() || meter.full(seen.bytes())) return Stage::STOPPED;
+        if (cap && expanded >= cap) return Stage::GAVE_UP;
+        ++r.nodes;
+        ++expanded;
+        const Pos p = ch.pos;
+        if (stack.size() == depth) stack.emplace_back();
+        expand(stack[depth], p);
+        ++depth;
+    }
+    return Stage::EXHAUSTED;
+}
+
 // The position as the table shows it, whatever root it was reached from:
 // the foundations, the piles, the waste's cards and the stock's.
 std::vector<uint8_t> canonical(const Ctx& ctx, const Pos& p) {
@@ -838,10 +901,10 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     auto answerLine = [&](const std::vector<Step>& line) -> Result& {
         return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
     };
+    std::vector<Step> line;
     for (size_t cap = 20'000; cap <= 1'280'000; cap *= 4) {
         bool full = false;
         for (const Weigh& w : rounds) {
-            std::vector<Step> line;
             const Stage st = bestFirst(ctx, start, w, cap, meter, r, line);
             if (st == Stage::STOPPED) return meter.finish(Answer::UNKNOWN);
             if (st == Stage::WON) return answerLine(line);
@@ -850,61 +913,10 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
         }
         if (full) break;
     }
-
     // The complete search, depth first, the steps best first.
-    PackedSet seen(16, size_t(1) << 20);
-    uint8_t buf[PACKED_MAX];
-    seen.insert(buf, pack(start, buf));
-    struct Frame {
-        std::vector<Child> kids;
-        size_t next = 0;
-    };
-    std::vector<Frame> stack(1);
-    std::vector<std::pair<int, uint32_t>> order;
-    std::vector<Child> tmp;
-    Parts parentParts, parts;
-    auto expand = [&](Frame& f, const Pos& p) {
-        stepsFrom(ctx, p, tmp);
-        partsOf(ctx, p, parentParts);
-        order.clear();
-        for (uint32_t i = 0; i < tmp.size(); ++i) {
-            childParts(ctx, p, parentParts, tmp[i].pos, parts);
-            order.push_back(
-                {value(ctx, tmp[i].pos, parts, base) - base.turn * tmp[i].step.turns, i});
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        f.kids.clear();
-        for (const auto& o : order)
-            f.kids.push_back(tmp[o.second]);
-        f.next = 0;
-    };
-    ++r.nodes;
-    expand(stack[0], start);
-    size_t depth = 1;
-    while (depth > 0) {
-        Frame& f = stack[depth - 1];
-        if (f.next == f.kids.size()) {
-            --depth;
-            continue;
-        }
-        const Child& ch = f.kids[f.next++];
-        if (seen.insert(buf, pack(ch.pos, buf)) < 0) continue;
-        if (won(ch.pos)) {
-            std::vector<Step> line;
-            for (size_t k = 0; k < depth; ++k)
-                line.push_back(stack[k].kids[stack[k].next - 1].step);
-            return answerLine(line);
-        }
-        if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
-        if (meter.out() || meter.full(seen.bytes())) return meter.finish(Answer::UNKNOWN);
-        ++r.nodes;
-        const Pos p = ch.pos;
-        if (stack.size() == depth) stack.emplace_back();
-        expand(stack[depth], p);
-        ++depth;
-    }
-    return meter.finish(Answer::LOST);
+    const Stage st = depthFirst(ctx, start, base, 0, meter, r, line);
+    if (st == Stage::WON) return answerLine(line);
+    return meter.finish(st == Stage::EXHAUSTED ? Answer::LOST : Answer::UNKNOWN);
 }
 
 } // namespace solver
