@@ -735,8 +735,8 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
 
 // The search depth first, the steps best first by w, over at most cap
 // positions (0: no limit): every position met is kept, so EXHAUSTED is a
-// proof. (A dive of 30,000 positions before the first stage won no deal of
-// 1-200 at 2 s that the stages alone miss.)
+// proof. (A dive of 30,000 positions before the first stage won as many of
+// deals 1-200 at 2 s as the stages alone, 118, so there is none.)
 Stage depthFirst(const Ctx& ctx, const Pos& start, const Weigh& w, uint64_t cap,
                  stage::Meter& meter, Result& r, std::vector<Step>& line) {
     PackedSet seen(16, size_t(1) << 20);
