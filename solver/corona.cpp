@@ -230,6 +230,115 @@ bool blockedPos(const Pos& p) {
     return false;
 }
 
+// A loss read off the position without search: a card of a pile, the
+// waste or the stock that can never leave its place (every card must go
+// home in a win). A card leaves (goes home, onto a card one higher of its
+// suit, or from the talon into an empty pile) only when what the rules ask
+// of it can happen at all; the least fixed point below follows those
+// conditions loosely (the order of events and most of the automatic play
+// are left out), so a card it leaves unmarked cannot leave in any line of
+// play:
+//
+// - every card above it has left first: in a pile the cards above it, in
+//   the waste the cards turned after it; a stock card has nothing above it,
+//   since it can be turned at any time;
+// - it goes home only when, for each lower rank of its suit, one more copy
+//   than its own rank has home lies home or can leave;
+// - it goes onto a copy of the next higher card only when that copy can lie
+//   on a pile's top: a copy in a pile whose cards above it can all leave, or
+//   one from the talon that can leave it;
+// - a talon card goes into an empty pile only when some pile can be emptied.
+//
+// (Once every card can leave, every card can also go home, rank by rank up
+// each suit, by the same loose reading: the test needs no second stage.)
+bool stuckPos(const Ctx& ctx, const Pos& p) {
+    // The cards still to leave, each pile's and the waste's from the top
+    // down; at[] is the first of them not yet marked.
+    uint8_t pile[PILES][MAX_HEIGHT];
+    int at[PILES + 1], len[PILES + 1];
+    uint8_t waste[TALON_MAX], stock[TALON_MAX];
+    int stockLeft = 0, wasteLen = 0;
+    uint8_t leaving[52] = {}, exposed[52] = {};
+    bool refill = false;
+    int left = 0;
+    for (int i = 0; i < PILES; ++i) {
+        len[i] = p.h[i];
+        at[i] = 0;
+        for (int k = 0; k < p.h[i]; ++k)
+            pile[i][k] = p.c[i][p.h[i] - 1 - k];
+        if (p.h[i] == 0)
+            refill = true;
+        else
+            ++exposed[pile[i][0]];
+        left += p.h[i];
+    }
+    for (int idx = p.next - 1; idx >= 0; --idx)
+        if (!isGone(p, idx)) waste[wasteLen++] = ctx.talon[idx];
+    for (int idx = p.next; idx < ctx.talonLen; ++idx)
+        stock[stockLeft++] = ctx.talon[idx];
+    at[PILES] = 0;
+    len[PILES] = wasteLen;
+    left += wasteLen + stockLeft;
+    if (left == 0) return false;
+    // reach[s][n - 1]: the highest rank of suit s whose lower ranks all have
+    // at least n copies home or able to leave.
+    // It only grows as cards are marked.
+    int reach[4][2] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    auto home = [&](int s, int r) { return (p.f[s][0] >= r) + (p.f[s][1] >= r); };
+    auto settleReach = [&](int s) {
+        for (int need = 1; need <= 2; ++need) {
+            int r = reach[s][need - 1];
+            while (r < 13 && home(s, r) + leaving[s * 13 + r - 1] >= need)
+                ++r;
+            reach[s][need - 1] = r;
+        }
+    };
+    for (int s = 0; s < 4; ++s)
+        settleReach(s);
+    auto canLeave = [&](uint8_t c, bool talon) {
+        if (talon && refill) return true;
+        const int r = rankOf(c);
+        if (r < 13 && exposed[c + 1] > 0) return true;
+        const int h = home(suitOf(c), r);
+        return h < 2 && r <= reach[suitOf(c)][h];
+    };
+    auto mark = [&](uint8_t c) {
+        ++leaving[c];
+        settleReach(suitOf(c));
+        --left;
+    };
+    for (bool changed = true; changed && left > 0;) {
+        changed = false;
+        for (int i = 0; i <= PILES; ++i) {
+            const uint8_t* cards = i < PILES ? pile[i] : waste;
+            while (at[i] < len[i] && canLeave(cards[at[i]], i == PILES)) {
+                const uint8_t c = cards[at[i]++];
+                mark(c);
+                changed = true;
+                if (i == PILES) {
+                    ++exposed[c];
+                } else if (at[i] < len[i]) {
+                    ++exposed[cards[at[i]]];
+                } else {
+                    refill = true;
+                }
+            }
+        }
+        for (int k = 0; k < stockLeft;) {
+            const uint8_t c = stock[k];
+            if (!canLeave(c, true)) {
+                ++k;
+                continue;
+            }
+            mark(c);
+            ++exposed[c];
+            stock[k] = stock[--stockLeft];
+            changed = true;
+        }
+    }
+    return left > 0;
+}
+
 // Builds the position of a table; false when the table is not one the
 // packed form models.
 bool posOf(const Layout& lay, const Table& t, Ctx& ctx, Pos& p) {
@@ -409,41 +518,87 @@ struct Weigh {
     int found, waste, stock, misplaced, turn, buried = 0;
 };
 
-int value(const Ctx& ctx, const Pos& p, const Weigh& w) {
-    int v = 0;
-    for (int s = 0; s < 4; ++s)
-        v += w.found * (p.f[s][0] + p.f[s][1]);
-    int wasteCards = 0;
-    for (int i = 0; i < p.next; ++i)
-        wasteCards += !isGone(p, i);
-    v -= w.waste * wasteCards;
-    v += w.stock * (ctx.talonLen - p.next);
-    for (int i = 0; i < PILES; ++i)
-        for (int k = 1; k < p.h[i]; ++k)
-            if (p.c[i][k] + 1 != p.c[i][k - 1] || rankOf(p.c[i][k]) == 13) v -= w.misplaced;
-    if (w.buried) {
-        // Cards above a lower card of their suit, in a pile or the waste.
-        int buried = 0;
-        for (int i = 0; i < PILES; ++i) {
-            uint8_t low[4] = {14, 14, 14, 14};
-            for (int k = 0; k < p.h[i]; ++k) {
-                const uint8_t c = p.c[i][k];
-                const int s = suitOf(c), r = rankOf(c);
-                if (low[s] < r) ++buried;
-                if (r < low[s]) low[s] = uint8_t(r);
-            }
-        }
-        uint8_t low[4] = {14, 14, 14, 14};
-        for (int i = 0; i < p.next; ++i) {
-            if (isGone(p, i)) continue;
-            const uint8_t c = ctx.talon[i];
+// The counts the weighing reads, without their weights: each pile's cards
+// out of order and cards above a lower card of their suit, the waste's
+// cards and those of them above a lower card of their suit.
+struct Parts {
+    uint8_t misplaced[PILES], buried[PILES];
+    int wasteCards, wasteBuried;
+};
+
+void pileParts(const Pos& p, int i, Parts& out) {
+    int misplaced = 0, buried = 0;
+    uint8_t low[4] = {14, 14, 14, 14};
+    for (int k = 0; k < p.h[i]; ++k) {
+        const uint8_t c = p.c[i][k];
+        const int s = suitOf(c), r = rankOf(c);
+        if (k > 0 && (c + 1 != p.c[i][k - 1] || r == 13)) ++misplaced;
+        if (low[s] < r) ++buried;
+        if (r < low[s]) low[s] = uint8_t(r);
+    }
+    out.misplaced[i] = uint8_t(misplaced);
+    out.buried[i] = uint8_t(buried);
+}
+
+void wasteParts(const Ctx& ctx, const Pos& p, Parts& out) {
+    // The turned cards not gone, a mask a word.
+    uint64_t present[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const int n = std::clamp(p.next - k * 64, 0, 64);
+        const uint64_t mask = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+        present[k] = ~p.gone[k] & mask;
+    }
+    out.wasteCards = __builtin_popcountll(present[0]) + __builtin_popcountll(present[1]);
+    int buried = 0;
+    uint8_t low[4] = {14, 14, 14, 14};
+    for (int k = 0; k < 2; ++k)
+        for (uint64_t bits = present[k]; bits; bits &= bits - 1) {
+            const uint8_t c = ctx.talon[k * 64 + __builtin_ctzll(bits)];
             const int s = suitOf(c), r = rankOf(c);
             if (low[s] < r) ++buried;
             if (r < low[s]) low[s] = uint8_t(r);
         }
-        v -= w.buried * buried;
+    out.wasteBuried = buried;
+}
+
+void partsOf(const Ctx& ctx, const Pos& p, Parts& out) {
+    for (int i = 0; i < PILES; ++i)
+        pileParts(p, i, out);
+    wasteParts(ctx, p, out);
+}
+
+// A child's parts from its parent's: a step pushes a card onto a pile only
+// as its move's destination (onto the top) or as a refill (into an empty
+// pile), so a pile with its height and top card unchanged is unchanged.
+void childParts(const Ctx& ctx, const Pos& parent, const Parts& from, const Pos& p, Parts& out) {
+    for (int i = 0; i < PILES; ++i) {
+        if (p.h[i] == parent.h[i] && (p.h[i] == 0 || p.top(i) == parent.top(i))) {
+            out.misplaced[i] = from.misplaced[i];
+            out.buried[i] = from.buried[i];
+        } else {
+            pileParts(p, i, out);
+        }
     }
-    return v;
+    if (p.next == parent.next && p.gone[0] == parent.gone[0] && p.gone[1] == parent.gone[1]) {
+        out.wasteCards = from.wasteCards;
+        out.wasteBuried = from.wasteBuried;
+    } else {
+        wasteParts(ctx, p, out);
+    }
+}
+
+int value(const Ctx& ctx, const Pos& p, const Parts& parts, const Weigh& w) {
+    int v = 0;
+    for (int s = 0; s < 4; ++s)
+        v += w.found * (p.f[s][0] + p.f[s][1]);
+    v -= w.waste * parts.wasteCards;
+    v += w.stock * (ctx.talonLen - p.next);
+    int misplaced = 0, buried = parts.wasteBuried;
+    for (int i = 0; i < PILES; ++i) {
+        misplaced += parts.misplaced[i];
+        buried += parts.buried[i];
+    }
+    return v - w.misplaced * misplaced - w.buried * buried;
 }
 
 // Appends the rules layer's moves of one step from t to moves and plays
@@ -530,6 +685,7 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         return seen.bytes() + nodes.capacity() * sizeof(Node) + open.size() * sizeof(Entry) * 2;
     };
     Pos p;
+    Parts parentParts, parts;
     while (!open.empty()) {
         const Entry e = open.top();
         open.pop();
@@ -538,13 +694,19 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
         if (cap && nodes.size() > cap) return Stage::GAVE_UP;
         ++r.nodes;
         unpack(seen.at(nodes[e.node].at), p);
+        // The dead end is tested as a position comes out (most positions the
+        // store takes never do), once.
+        if (nodes[e.node].done == 0 && e.node != 0 && stuckPos(ctx, p)) continue;
         stepsFrom(ctx, p, kids);
+        partsOf(ctx, p, parentParts);
         order.clear();
-        for (uint32_t i = 0; i < kids.size(); ++i)
+        for (uint32_t i = 0; i < kids.size(); ++i) {
+            childParts(ctx, p, parentParts, kids[i].pos, parts);
             order.push_back({won(kids[i].pos)
                                  ? INT32_MAX
-                                 : value(ctx, kids[i].pos, w) - w.turn * kids[i].step.turns,
+                                 : value(ctx, kids[i].pos, parts, w) - w.turn * kids[i].step.turns,
                              i});
+        }
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         const size_t from = nodes[e.node].done;
@@ -567,6 +729,69 @@ Stage bestFirst(const Ctx& ctx, const Pos& root, const Weigh& w, size_t cap, sta
             open.push({order[k].first, id});
         }
         if (to < order.size()) open.push({order[to].first, e.node});
+    }
+    return Stage::EXHAUSTED;
+}
+
+// The search depth first, the steps best first by w, over at most cap
+// positions (0: no limit): every position met is kept, so EXHAUSTED is a
+// proof. (A dive of 30,000 positions before the first stage won as many of
+// deals 1-200 at 2 s as the stages alone, 118, so there is none.)
+Stage depthFirst(const Ctx& ctx, const Pos& start, const Weigh& w, uint64_t cap,
+                 stage::Meter& meter, Result& r, std::vector<Step>& line) {
+    PackedSet seen(16, size_t(1) << 20);
+    uint8_t buf[PACKED_MAX];
+    seen.insert(buf, pack(start, buf));
+    struct Frame {
+        std::vector<Child> kids;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    std::vector<std::pair<int, uint32_t>> order;
+    std::vector<Child> tmp;
+    Parts parentParts, parts;
+    auto expand = [&](Frame& f, const Pos& p) {
+        stepsFrom(ctx, p, tmp);
+        partsOf(ctx, p, parentParts);
+        order.clear();
+        for (uint32_t i = 0; i < tmp.size(); ++i) {
+            childParts(ctx, p, parentParts, tmp[i].pos, parts);
+            order.push_back({value(ctx, tmp[i].pos, parts, w) - w.turn * tmp[i].step.turns, i});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        f.kids.clear();
+        for (const auto& o : order)
+            f.kids.push_back(tmp[o.second]);
+        f.next = 0;
+    };
+    ++r.nodes;
+    expand(stack[0], start);
+    size_t depth = 1;
+    uint64_t expanded = 1;
+    while (depth > 0) {
+        Frame& f = stack[depth - 1];
+        if (f.next == f.kids.size()) {
+            --depth;
+            continue;
+        }
+        const Child& ch = f.kids[f.next++];
+        if (seen.insert(buf, pack(ch.pos, buf)) < 0) continue;
+        if (won(ch.pos)) {
+            line.clear();
+            for (size_t k = 0; k < depth; ++k)
+                line.push_back(stack[k].kids[stack[k].next - 1].step);
+            return Stage::WON;
+        }
+        if (blockedPos(ch.pos) || stuckPos(ctx, ch.pos)) continue;
+        if (meter.out() || meter.full(seen.bytes())) return Stage::STOPPED;
+        if (cap && expanded >= cap) return Stage::GAVE_UP;
+        ++r.nodes;
+        ++expanded;
+        const Pos p = ch.pos;
+        if (stack.size() == depth) stack.emplace_back();
+        expand(stack[depth], p);
+        ++depth;
     }
     return Stage::EXHAUSTED;
 }
@@ -627,6 +852,13 @@ bool blocked(const GameRules& g, const Table& t) {
     return posOf(lay, t, ctx, p) && blockedPos(p);
 }
 
+bool stuck(const GameRules& g, const Table& t) {
+    const Layout lay(g);
+    Ctx ctx;
+    Pos p;
+    return posOf(lay, t, ctx, p) && stuckPos(ctx, p);
+}
+
 } // namespace corona
 
 Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) {
@@ -641,23 +873,38 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
     Result r;
     stage::Meter meter(budget, r);
     if (rules::isWon(g, root)) return meter.finish(Answer::WON);
-    if (blockedPos(start)) return meter.finish(Answer::LOST);
+    if (blockedPos(start) || stuckPos(ctx, start)) return meter.finish(Answer::LOST);
     const rules::SolverPolicy::Weights& dw = g.solver.weights;
     const Weigh base{dw.found, dw.waste, dw.stock, dw.misplaced, dw.turn, dw.buried};
-    // Each round of the first stage takes turns with four weighings: as
-    // declared, a stock turn a quarter of it and four times it, and no
-    // weight for the buried cards.
-    Weigh rounds[4] = {base, base, base, base};
+    // Each round of the first stage takes turns with ten weighings: as
+    // declared; a stock turn a quarter of it and four times it; no weight
+    // for the buried cards; none for the waste and the stock; the buried
+    // cards twice and the cards out of order half; those mixed. Most wins
+    // come out of the smallest store, each weighing winning deals the
+    // others miss (deals 1-200 at 2 s: 118 won with ten, 113 with the first
+    // six).
+    Weigh rounds[10];
+    std::fill(rounds, rounds + 10, base);
     rounds[1].turn = std::max(1, base.turn / 4);
     rounds[2].turn = base.turn * 4;
     rounds[3].buried = 0;
+    rounds[4].waste = rounds[4].stock = 0;
+    rounds[5].buried = base.buried * 2;
+    rounds[5].misplaced = base.misplaced / 2;
+    rounds[6].turn = base.turn * 4;
+    rounds[6].buried = 0;
+    rounds[7].turn = base.turn * 4;
+    rounds[7].buried = base.buried * 2;
+    rounds[8].misplaced = base.misplaced * 2;
+    rounds[9].turn = std::max(1, base.turn / 4);
+    rounds[9].buried = 0;
     auto answerLine = [&](const std::vector<Step>& line) -> Result& {
         return meter.finish(replay(lay, g, root, line, r.moves) ? Answer::WON : Answer::UNKNOWN);
     };
+    std::vector<Step> line;
     for (size_t cap = 20'000; cap <= 1'280'000; cap *= 4) {
         bool full = false;
         for (const Weigh& w : rounds) {
-            std::vector<Step> line;
             const Stage st = bestFirst(ctx, start, w, cap, meter, r, line);
             if (st == Stage::STOPPED) return meter.finish(Answer::UNKNOWN);
             if (st == Stage::WON) return answerLine(line);
@@ -666,56 +913,10 @@ Result solveCorona(const GameRules& g, const Table& root, const Budget& budget) 
         }
         if (full) break;
     }
-
     // The complete search, depth first, the steps best first.
-    PackedSet seen(16, size_t(1) << 20);
-    uint8_t buf[PACKED_MAX];
-    seen.insert(buf, pack(start, buf));
-    struct Frame {
-        std::vector<Child> kids;
-        size_t next = 0;
-    };
-    std::vector<Frame> stack(1);
-    std::vector<std::pair<int, uint32_t>> order;
-    std::vector<Child> tmp;
-    auto expand = [&](Frame& f, const Pos& p) {
-        stepsFrom(ctx, p, tmp);
-        order.clear();
-        for (uint32_t i = 0; i < tmp.size(); ++i)
-            order.push_back({value(ctx, tmp[i].pos, base) - base.turn * tmp[i].step.turns, i});
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        f.kids.clear();
-        for (const auto& o : order)
-            f.kids.push_back(tmp[o.second]);
-        f.next = 0;
-    };
-    ++r.nodes;
-    expand(stack[0], start);
-    size_t depth = 1;
-    while (depth > 0) {
-        Frame& f = stack[depth - 1];
-        if (f.next == f.kids.size()) {
-            --depth;
-            continue;
-        }
-        const Child& ch = f.kids[f.next++];
-        if (seen.insert(buf, pack(ch.pos, buf)) < 0) continue;
-        if (won(ch.pos)) {
-            std::vector<Step> line;
-            for (size_t k = 0; k < depth; ++k)
-                line.push_back(stack[k].kids[stack[k].next - 1].step);
-            return answerLine(line);
-        }
-        if (blockedPos(ch.pos)) continue;
-        if (meter.out() || meter.full(seen.bytes())) return meter.finish(Answer::UNKNOWN);
-        ++r.nodes;
-        const Pos p = ch.pos;
-        if (stack.size() == depth) stack.emplace_back();
-        expand(stack[depth], p);
-        ++depth;
-    }
-    return meter.finish(Answer::LOST);
+    const Stage st = depthFirst(ctx, start, base, 0, meter, r, line);
+    if (st == Stage::WON) return answerLine(line);
+    return meter.finish(st == Stage::EXHAUSTED ? Answer::LOST : Answer::UNKNOWN);
 }
 
 } // namespace solver

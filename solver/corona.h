@@ -21,9 +21,13 @@
 // A pile whose card can never leave (a King, or a card both of whose
 // successors lie beneath it, above both copies of a lower card of its suit)
 // ends the position at once: that card can neither go home nor be moved.
-// Best first by the declaration's weighing under growing stores finds the
-// wins, then the complete depth-first search decides. Every won line is
-// replayed through the rules layer before WON is answered.
+// So does any card of the piles, the waste or the stock that a loose
+// reading of what leaving needs (the cards above it gone first, its lower
+// cards able to go home, a next higher card able to lie open, a pile able
+// to be emptied) can never free. Best first by the declaration's weighing
+// and nine others under growing stores finds the wins, then the complete
+// depth-first search decides. Every won line is replayed through the rules
+// layer before WON is answered.
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +61,11 @@ std::vector<StepLine> steps(const rules::GameRules& g, const rules::Table& t);
 // Whether t holds a card that can never leave its pile (the dead end the
 // search stops at).
 bool blocked(const rules::GameRules& g, const rules::Table& t);
+
+// Whether t holds a card that no line of play can bring home, read off the
+// position by what each card's leaving and going home need (a dead end the
+// search stops at; it includes every blocked table).
+bool stuck(const rules::GameRules& g, const rules::Table& t);
 
 } // namespace corona
 

@@ -181,6 +181,108 @@ TEST(CoronaDeadEnd, ACardThatCanNeverLeaveIsALoss) {
     }
 }
 
+// The hearts from the five up out, as lastHearts, with the piles and the
+// talon given (the waste's cards bottom first, the stock's in the order
+// they turn).
+Table heartsFromFive(std::initializer_list<std::initializer_list<int>> piles,
+                     std::initializer_list<int> waste, std::initializer_list<int> stock) {
+    const rules::GameRules& g = corona();
+    Table t = emptyTable(rules::CORONA);
+    const int suits[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+    for (int k = 0; k < 8; ++k)
+        for (int r = 1; r <= (suits[k] == 2 ? 4 : 13); ++r)
+            t.push(g.foundations[k], up(suits[k], r));
+    int i = 0;
+    for (const auto& pile : piles) {
+        for (int r : pile)
+            t.push(g.autoSources[i], up(2, r));
+        ++i;
+    }
+    for (int r : waste)
+        t.push(g.refillSources[0], up(2, r));
+    std::vector<int> turns(stock);
+    for (auto it = turns.rbegin(); it != turns.rend(); ++it)
+        t.push(g.refillSources[1], rules::turnedDown(up(2, *it)));
+    return t;
+}
+
+// Each part of what a card's going home needs, with a table where leaving
+// that part out would call a won table lost (each checked against the plain
+// exhaustive search), and one like them that is lost, which the test must
+// read off without search though the single-pile test does not see it.
+TEST(CoronaDeadEnd, ACardNoLineCanBringHomeIsALoss) {
+    const rules::GameRules& g = corona();
+    struct Case {
+        const char* what;
+        Table t;
+        bool stuck;
+        Answer answer;
+    };
+    const Case cases[] = {
+        // Each seven lies over a five and an eight, the other copies under
+        // the other seven: neither seven can leave, across two piles.
+        {"two sevens over each other's five and eight",
+         heartsFromFive({{5, 8, 7}, {5, 8, 7}, {13, 13, 12, 12, 11, 11, 10, 10, 9, 9}, {6, 6}}, {},
+                        {}),
+         true, Answer::LOST},
+        // One eight comes from the stock onto a nine on a pile's top: the
+        // seven above a five goes onto it.
+        {"an eight from the stock onto an open nine",
+         heartsFromFive({{5, 8, 7}, {5, 7}, {13, 13, 12, 12, 11, 11, 10, 10, 9, 9}, {6, 6}}, {},
+                        {8}),
+         false, Answer::WON},
+        // The king in the waste lies on a five, the other five lies under
+        // two sevens and eights that wait for each other: only the king's
+        // going into an empty pile frees the five the rest needs.
+        {"a king in the waste into an empty pile",
+         heartsFromFive({{5, 8, 7}, {8, 7}, {6}, {13, 12, 12, 11, 11, 10, 10, 9, 9, 6}}, {5, 13},
+                        {}),
+         false, Answer::WON},
+        // The first seven goes home on one five and one six, the other five
+        // lying under the other seven (asking two of each lower rank for
+        // every card would call it lost); that seven then goes onto the
+        // eight the first one uncovers.
+        {"a seven home on one five, the other five under the other seven",
+         heartsFromFive({{5, 8, 7}, {8, 7}, {13, 13, 12, 12, 11, 11, 10, 10, 9, 9}, {5}, {6, 6}},
+                        {}, {}),
+         false, Answer::WON},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(solver::corona::packedOf(g, c.t).empty()) << c.what;
+        EXPECT_FALSE(solver::corona::blocked(g, c.t)) << c.what;
+        EXPECT_EQ(solver::corona::stuck(g, c.t), c.stuck) << c.what;
+        EXPECT_EQ(exhaustive(g, c.t, 200'000), c.answer) << c.what;
+        const solver::Result r = solver::solve(g, c.t, nodes(100'000));
+        EXPECT_EQ(r.answer, c.answer) << c.what;
+        if (c.stuck) {
+            EXPECT_LE(r.nodes, 1u) << c.what;
+        }
+    }
+}
+
+// No table along a won line is a dead end, nor any on random lines from
+// won deals that the plain search still wins.
+TEST(CoronaDeadEnd, NoTableOnAWonLineIsADeadEnd) {
+    const rules::GameRules& g = corona();
+    int checked = 0;
+    for (uint32_t deal : {8u, 17u, 23u, 24u}) {
+        Table t = rules::deal(g, deal);
+        const solver::Result line = solver::solve(g, t, nodes(40'000));
+        ASSERT_EQ(line.answer, Answer::WON) << deal;
+        for (const Move& m : line.moves) {
+            EXPECT_FALSE(solver::corona::stuck(g, t)) << deal;
+            rules::play(g, t, m);
+            ++checked;
+        }
+    }
+    for (const Table& t : randomTables())
+        if (solver::corona::stuck(g, t)) {
+            EXPECT_NE(exhaustive(g, t, 20'000), Answer::WON);
+            ++checked;
+        }
+    EXPECT_GT(checked, 400);
+}
+
 // The cards off the foundations shuffled among their places.
 Table shuffled(const rules::GameRules& g, Table t, uint32_t seed) {
     std::vector<int> places;
