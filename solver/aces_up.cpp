@@ -138,79 +138,75 @@ struct AcesUpModel {
                (wholeDeck && (acesCannotAllReachEmptyPiles(s) || noPileEverEmpties(s)));
     }
 
-    // The cards of each suit the stock still deals onto each pile, a bit per
-    // strength as in State::present, for every count of cards left in the
-    // stock (its next row deals its last card onto the first pile).
-    uint16_t landing[64][PILES][4] = {};
-    void findLandings(int cards) {
-        for (int n = 1; n <= cards && n < 64; ++n)
-            for (int i = 0; i < n; ++i) {
-                const uint8_t c = stockCard[i];
-                landing[n][(n - 1 - i) % PILES][rules::suitOf(c)] |= uint16_t(1u << strength(c));
-            }
-    }
-
     // Dead end: no pile can ever empty again, and a card that must go never
     // can.
     //
     // Only with the whole deck in play, and no pile empty now. Until some
     // pile first empties no card can move to an empty pile, so a card leaves
-    // its pile only when it is discarded from its top. Call a card held when
-    // it cannot leave its pile before that first emptying, and every card
-    // beneath a held card buried: a buried card never shows before it. Aces
-    // are held (never discarded). A card x on pile p is held when no card
-    // that could let it go can show on another pile while x shows on p:
-    // every card of its suit above it still in play lies
-    //   - on p itself: beneath x it shows only once x has left, above x it
-    //     leaves p only by being discarded, and then it lets nothing go;
-    //   - buried on another pile; or
-    //   - in the stock, to be dealt onto p: it lands on top of x.
-    // Taken over and over until nothing more is held, each step rests only
-    // on the ones before. A pile holding a held card cannot empty before the
-    // first emptying; when every pile holds one, no pile ever empties, no
-    // card ever moves to an empty pile, and a held or buried card other
-    // than an ace is never discarded: the position is lost, in the rules and
-    // in the wider game alike, whatever the stock still deals.
+    // its pile only when it is discarded from its top. Number the stretches
+    // of play between rows: 0 now, t once t more rows are dealt, and take
+    // each pile as it stands in stretch t (its cards now, then the cards
+    // rows 1 to t deal onto it). Before the first emptying, a card x on pile
+    // p discarded in stretch t goes once every card above it on p then has
+    // been discarded (in stretch t or before), while a card h of its suit
+    // above it shows on another pile q, every card above h on q then
+    // discarded before. So each card discarded before the first emptying,
+    // taken in the order they go, comes out of this closure, stretch after
+    // stretch: a card is taken in stretch t (and stays taken) when every
+    // card above it on its pile of stretch t is taken and such an h lies on
+    // another pile of stretch t with every card above h taken (h taken or
+    // not: a relaxation, h may stay). A pile empties only when all its cards
+    // of a stretch are discarded. When in no stretch a pile's cards are all
+    // taken, no pile ever empties, no card ever moves to an empty pile, and
+    // a card never taken is never discarded: the position is lost when one
+    // of them is not an ace, in the rules and in the wider game alike.
     bool noPileEverEmpties(const State& s) const {
-        int held[PILES]; // the highest held card of each pile, -1 for none
+        uint8_t card[PILES][MAX_CARDS];
+        bool taken[PILES][MAX_CARDS] = {};
+        int len[PILES];
         for (int p = 0; p < PILES; ++p) {
             if (s.count[p] == 0) return false;
-            held[p] = -1;
-            for (int i = 0; i < s.count[p]; ++i)
-                if (rules::rankOf(s.card[p][i]) == 1) held[p] = i;
+            std::memcpy(card[p], s.card[p], s.count[p]);
+            len[p] = s.count[p];
         }
-        for (bool more = true; more;) {
-            more = false;
-            // The cards of each suit that may show on each pile.
-            uint16_t shows[PILES][4] = {};
-            for (int q = 0; q < PILES; ++q) {
-                for (int suit = 0; suit < 4; ++suit)
-                    shows[q][suit] = landing[s.stock][q][suit];
-                for (int i = std::max(held[q], 0); i < s.count[q]; ++i) {
-                    const uint8_t c = s.card[q][i];
-                    shows[q][rules::suitOf(c)] |= uint16_t(1u << strength(c));
+        const int rows = (s.stock + PILES - 1) / PILES;
+        for (int t = 0; t <= rows; ++t) {
+            if (t > 0)
+                for (int p = 0; p < PILES; ++p) {
+                    const int i = s.stock - 1 - PILES * (t - 1) - p;
+                    if (i >= 0) card[p][len[p]++] = stockCard[i];
                 }
-            }
-            for (int p = 0; p < PILES; ++p) {
-                uint16_t elsewhere[4] = {};
+            for (bool more = true; more;) {
+                more = false;
+                // The cards of each suit that may show on each pile: the
+                // taken ones from its top and the first card below them.
+                uint16_t shows[PILES][4] = {};
                 for (int q = 0; q < PILES; ++q)
-                    if (q != p)
-                        for (int suit = 0; suit < 4; ++suit)
-                            elsewhere[suit] |= shows[q][suit];
-                for (int i = s.count[p] - 1; i > held[p]; --i) {
-                    const uint8_t c = s.card[p][i];
-                    if (elsewhere[rules::suitOf(c)] >> (strength(c) + 1)) continue;
-                    held[p] = i;
-                    more = true;
-                    break;
+                    for (int i = len[q] - 1; i >= 0; --i) {
+                        const uint8_t c = card[q][i];
+                        shows[q][rules::suitOf(c)] |= uint16_t(1u << strength(c));
+                        if (!taken[q][i]) break;
+                    }
+                for (int p = 0; p < PILES; ++p) {
+                    uint16_t elsewhere[4] = {};
+                    for (int q = 0; q < PILES; ++q)
+                        if (q != p)
+                            for (int suit = 0; suit < 4; ++suit)
+                                elsewhere[suit] |= shows[q][suit];
+                    int i = len[p] - 1;
+                    for (; i >= 0; --i) {
+                        if (taken[p][i]) continue;
+                        const uint8_t c = card[p][i];
+                        if (!(elsewhere[rules::suitOf(c)] >> (strength(c) + 1))) break;
+                        taken[p][i] = more = true;
+                    }
+                    if (i < 0) return false; // this pile may empty
                 }
             }
         }
         for (int p = 0; p < PILES; ++p)
-            if (held[p] < 0) return false;
-        for (int p = 0; p < PILES; ++p)
-            for (int i = 0; i <= held[p]; ++i)
-                if (rules::rankOf(s.card[p][i]) != 1) return true;
+            for (int i = 0; i < len[p]; ++i)
+                if (!taken[p][i] && rules::rankOf(card[p][i]) != 1) return true;
         return false;
     }
 
@@ -572,7 +568,6 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
     m.wholeDeck = cards == 52 && m.wonCount == 48;
     m.safeDiscards = m.wholeDeck;
     m.findDeadLastRows(root);
-    m.findLandings(root.stock);
     for (int k = 0; k < g.solver.groupCount; ++k) {
         const rules::PileGroup& grp = g.solver.interchangeable[k];
         if (grp.first == m.pile[0] && grp.count == PILES && grp.whileEmpty == m.stockPile)
