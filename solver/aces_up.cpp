@@ -25,6 +25,23 @@ int strength(uint8_t card) {
     return r == 1 ? 14 : r;
 }
 
+// Each face-up card as a bit of a 64-bit set (16 bits a suit, a bit per
+// strength), the cards of its suit above it, and whether it is an ace.
+struct CardBits {
+    uint64_t bit[64] = {}, higher[64] = {};
+    bool ace[64] = {};
+    constexpr CardBits() {
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = 1; rank <= 13; ++rank) {
+                const int c = suit * 13 + rank, k = rank == 1 ? 14 : rank;
+                bit[c] = uint64_t(1) << (16 * suit + k);
+                higher[c] = ((uint64_t(0xffff) << (k + 1)) & 0xffff) << (16 * suit);
+                ace[c] = rank == 1;
+            }
+    }
+};
+constexpr CardBits CARD_BITS;
+
 struct AcesUpModel {
     struct State {
         uint8_t count[PILES];
@@ -178,26 +195,22 @@ struct AcesUpModel {
                 }
             for (bool more = true; more;) {
                 more = false;
-                // The cards of each suit that may show on each pile: the
-                // taken ones from its top and the first card below them.
-                uint16_t shows[PILES][4] = {};
+                // The cards that may show on each pile: the taken ones from
+                // its top and the first card below them.
+                uint64_t shows[PILES] = {};
                 for (int q = 0; q < PILES; ++q)
                     for (int i = len[q] - 1; i >= 0; --i) {
-                        const uint8_t c = card[q][i];
-                        shows[q][rules::suitOf(c)] |= uint16_t(1u << strength(c));
+                        shows[q] |= CARD_BITS.bit[card[q][i]];
                         if (!taken[q][i]) break;
                     }
                 for (int p = 0; p < PILES; ++p) {
-                    uint16_t elsewhere[4] = {};
+                    uint64_t elsewhere = 0;
                     for (int q = 0; q < PILES; ++q)
-                        if (q != p)
-                            for (int suit = 0; suit < 4; ++suit)
-                                elsewhere[suit] |= shows[q][suit];
+                        if (q != p) elsewhere |= shows[q];
                     int i = len[p] - 1;
                     for (; i >= 0; --i) {
                         if (taken[p][i]) continue;
-                        const uint8_t c = card[p][i];
-                        if (!(elsewhere[rules::suitOf(c)] >> (strength(c) + 1))) break;
+                        if (!(elsewhere & CARD_BITS.higher[card[p][i]])) break;
                         taken[p][i] = more = true;
                     }
                     if (i < 0) return false; // this pile may empty
@@ -206,7 +219,7 @@ struct AcesUpModel {
         }
         for (int p = 0; p < PILES; ++p)
             for (int i = 0; i < len[p]; ++i)
-                if (!taken[p][i] && rules::rankOf(card[p][i]) != 1) return true;
+                if (!taken[p][i] && !CARD_BITS.ace[card[p][i]]) return true;
         return false;
     }
 
@@ -538,7 +551,7 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         return false;
     for (int i = 0; i < t.count(m.stockPile); ++i) {
         if (!t.at(m.stockPile, i)) return false;
-        m.stockCard[i] = t.at(m.stockPile, i);
+        m.stockCard[i] = uint8_t(rules::turnedUp(t.at(m.stockPile, i)));
     }
     root.stock = uint8_t(t.count(m.stockPile));
     for (int k = 0; k < PILES; ++k) {
