@@ -482,7 +482,8 @@ struct AcesUpModel {
     }
 
     // The stock's count, then each pile's count and cards, every one of them
-    // below 64, so six bits apiece: three quarters of the bytes.
+    // below 64 (the stock's cards are taken face up, so a dealt card is
+    // too), so six bits apiece: three quarters of the bytes.
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
         key[0] = s.stock;
