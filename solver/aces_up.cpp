@@ -168,9 +168,9 @@ struct AcesUpModel {
     // each pile as it stands in stretch t (its cards now, then the cards
     // rows 1 to t deal onto it). Before the first emptying, a card x on pile
     // p discarded in stretch t goes once every card above it on p then has
-    // been discarded (in stretch t or before), while a card h of its suit
-    // above it shows on another pile q, every card above h on q then
-    // discarded before. So each card discarded before the first emptying,
+    // been discarded (in stretch t or before), while a higher card h of its
+    // suit shows on another pile q, every card above h on q then discarded
+    // before. So each card discarded before the first emptying,
     // taken in the order they go, comes out of this closure, stretch after
     // stretch: a card is taken in stretch t (and stays taken) when every
     // card above it on its pile of stretch t is taken and such an h lies on
