@@ -25,6 +25,23 @@ int strength(uint8_t card) {
     return r == 1 ? 14 : r;
 }
 
+// Each face-up card as a bit of a 64-bit set (16 bits a suit, a bit per
+// strength), the cards of its suit above it, and whether it is an ace.
+struct CardBits {
+    uint64_t bit[64] = {}, higher[64] = {};
+    bool ace[64] = {};
+    constexpr CardBits() {
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = 1; rank <= 13; ++rank) {
+                const int c = suit * 13 + rank, k = rank == 1 ? 14 : rank;
+                bit[c] = uint64_t(1) << (16 * suit + k);
+                higher[c] = ((uint64_t(0xffff) << (k + 1)) & 0xffff) << (16 * suit);
+                ace[c] = rank == 1;
+            }
+    }
+};
+constexpr CardBits CARD_BITS;
+
 struct AcesUpModel {
     struct State {
         uint8_t count[PILES];
@@ -77,6 +94,9 @@ struct AcesUpModel {
     bool wholeDeck = false;
     ByteSet seen;
 
+    // Dead ends are tested before the look-up and never stored: half the
+    // room, and a quarter less time.
+    static constexpr bool deadFirst = true;
     bool won(const State& s) const { return s.discarded >= wonCount; }
     // The last rows leave no move: a dead end found once, from the stock
     // alone, with the whole deck in play and the stock dealing whole rows.
@@ -134,7 +154,76 @@ struct AcesUpModel {
     }
 
     bool dead(const State& s) const {
-        return (deadFrom && s.stock >= deadFrom) || (wholeDeck && acesCannotAllReachEmptyPiles(s));
+        return (deadFrom && s.stock >= deadFrom) ||
+               (wholeDeck && (acesCannotAllReachEmptyPiles(s) || noPileEverEmpties(s)));
+    }
+
+    // Dead end: no pile can ever empty again, and a card that must go never
+    // can.
+    //
+    // Only with the whole deck in play, and no pile empty now. Until some
+    // pile first empties no card can move to an empty pile, so a card leaves
+    // its pile only when it is discarded from its top. Number the stretches
+    // of play between rows: 0 now, t once t more rows are dealt, and take
+    // each pile as it stands in stretch t (its cards now, then the cards
+    // rows 1 to t deal onto it). Before the first emptying, a card x on pile
+    // p discarded in stretch t goes once every card above it on p then has
+    // been discarded (in stretch t or before), while a higher card h of its
+    // suit shows on another pile q, every card above h on q then discarded
+    // before. So each card discarded before the first emptying,
+    // taken in the order they go, comes out of this closure, stretch after
+    // stretch: a card is taken in stretch t (and stays taken) when every
+    // card above it on its pile of stretch t is taken and such an h lies on
+    // another pile of stretch t with every card above h taken (h taken or
+    // not: a relaxation, h may stay). A pile empties only when all its cards
+    // of a stretch are discarded. When in no stretch a pile's cards are all
+    // taken, no pile ever empties, no card ever moves to an empty pile, and
+    // a card never taken is never discarded: the position is lost when one
+    // of them is not an ace, in the rules and in the wider game alike.
+    bool noPileEverEmpties(const State& s) const {
+        uint8_t card[PILES][MAX_CARDS];
+        bool taken[PILES][MAX_CARDS] = {};
+        int len[PILES];
+        for (int p = 0; p < PILES; ++p) {
+            if (s.count[p] == 0) return false;
+            std::memcpy(card[p], s.card[p], s.count[p]);
+            len[p] = s.count[p];
+        }
+        const int rows = (s.stock + PILES - 1) / PILES;
+        for (int t = 0; t <= rows; ++t) {
+            if (t > 0)
+                for (int p = 0; p < PILES; ++p) {
+                    const int i = s.stock - 1 - PILES * (t - 1) - p;
+                    if (i >= 0) card[p][len[p]++] = stockCard[i];
+                }
+            for (bool more = true; more;) {
+                more = false;
+                // The cards that may show on each pile: the taken ones from
+                // its top and the first card below them.
+                uint64_t shows[PILES] = {};
+                for (int q = 0; q < PILES; ++q)
+                    for (int i = len[q] - 1; i >= 0; --i) {
+                        shows[q] |= CARD_BITS.bit[card[q][i]];
+                        if (!taken[q][i]) break;
+                    }
+                for (int p = 0; p < PILES; ++p) {
+                    uint64_t elsewhere = 0;
+                    for (int q = 0; q < PILES; ++q)
+                        if (q != p) elsewhere |= shows[q];
+                    int i = len[p] - 1;
+                    for (; i >= 0; --i) {
+                        if (taken[p][i]) continue;
+                        if (!(elsewhere & CARD_BITS.higher[card[p][i]])) break;
+                        taken[p][i] = more = true;
+                    }
+                    if (i < 0) return false; // this pile may empty
+                }
+            }
+        }
+        for (int p = 0; p < PILES; ++p)
+            for (int i = 0; i < len[p]; ++i)
+                if (!taken[p][i] && !CARD_BITS.ace[card[p][i]]) return true;
+        return false;
     }
 
     // Dead end: the aces cannot all be brought out of the piles they block.
@@ -393,7 +482,8 @@ struct AcesUpModel {
     }
 
     // The stock's count, then each pile's count and cards, every one of them
-    // below 64, so six bits apiece: three quarters of the bytes.
+    // below 64 (the stock's cards are taken face up, so a dealt card is
+    // too), so six bits apiece: three quarters of the bytes.
     bool remember(const State& s) {
         uint8_t key[1 + PILES * (MAX_CARDS + 1)];
         key[0] = s.stock;
@@ -465,7 +555,7 @@ bool solveAcesUp(const GameRules& g, const Table& t, const Budget& budget, Resul
         return false;
     for (int i = 0; i < t.count(m.stockPile); ++i) {
         if (!t.at(m.stockPile, i)) return false;
-        m.stockCard[i] = t.at(m.stockPile, i);
+        m.stockCard[i] = uint8_t(rules::turnedUp(t.at(m.stockPile, i)));
     }
     root.stock = uint8_t(t.count(m.stockPile));
     for (int k = 0; k < PILES; ++k) {

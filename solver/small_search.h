@@ -179,6 +179,16 @@ private:
     size_t size_ = 0;
 };
 
+// A model whose deadFirst is true is asked for its dead ends before a
+// position is looked up: a dead end is then never stored (where its test
+// costs less than the set's room and the look-up). Others look up first.
+template <class Model> constexpr auto deadFirst(int) -> decltype(Model::deadFirst, true) {
+    return Model::deadFirst;
+}
+template <class Model> constexpr bool deadFirst(long) {
+    return false;
+}
+
 // The depth-first driver. A Model gives:
 //   using State, Step;
 //   bool won(const State&) const;
@@ -271,7 +281,9 @@ bool depthFirst(Model& model, const typename Model::State& root, const rules::Ga
             }
             return finish(Answer::WON);
         }
-        if (!model.remember(child) || model.dead(child)) continue;
+        if (deadFirst<Model>(0) ? model.dead(child) || !model.remember(child)
+                                : !model.remember(child) || model.dead(child))
+            continue;
         if (outOfBudget()) return finish(Answer::UNKNOWN);
         ++r.nodes;
         expand(child);

@@ -314,6 +314,60 @@ TEST(SmallGamesSoundness, AcesUpAcesBroughtOutOfTheirPilesNeedEmptyPiles) {
     }
 }
 
+// Aces Up's dead end when no pile can ever empty: with no pile empty, a card
+// leaves its pile only when discarded, until some pile first empties. The
+// search must count as letting a card go the first card below those that
+// may go before it (here the ace of clubs under the 9 of hearts lets the 5
+// of clubs go) and the cards the stock deals later (here the ace of clubs
+// of the next row); without either, these won positions would be taken for
+// dead ends. With nothing to let it go, the same kind of table is lost.
+TEST(SmallGamesSoundness, AcesUpNoPileEverEmptiesCountsEveryCardThatMayShow) {
+    const rules::GameRules& g = rules::rulesFor(rules::ACES_UP);
+    struct Case {
+        const char* name;
+        Table table;
+        Answer answer;
+    };
+    const Case cases[] = {
+        // The 9 goes (the king of hearts), the ace of clubs shows and lets
+        // the 5 go; the ace of spades into the empty pile lets the king go.
+        {"the card below those that go lets another go",
+         acesUpTable({{up(DIAMONDS, 1), up(CLUBS, 1), up(HEARTS, 9)},
+                      {up(CLUBS, 5)},
+                      {up(HEARTS, 13)},
+                      {up(HEARTS, 1), up(SPADES, 1)}}),
+         Answer::WON},
+        // Nothing goes before the row; its ace of clubs (onto the first
+        // pile) lets the 4 and the 5 of clubs go, the pile empties and takes
+        // the ace of clubs, and the ace of spades lets the 3 go.
+        {"a card of the next row lets the bottom card go",
+         acesUpTable({{up(SPADES, 1)}, {up(HEARTS, 1)}, {up(DIAMONDS, 1)}, {up(CLUBS, 5)}},
+                     {up(CLUBS, 4), up(SPADES, 3), up(SPADES, 2), up(CLUBS, 1)}),
+         Answer::WON},
+        // The 5 of hearts waits for the king of hearts under the queen of
+        // diamonds, which waits for the king of diamonds under the 5; the
+        // row lets only its own cards go.
+        {"two cards waiting for each other",
+         acesUpTable({{up(HEARTS, 1), up(DIAMONDS, 13), up(HEARTS, 5)},
+                      {up(DIAMONDS, 1), up(HEARTS, 13), up(DIAMONDS, 12)},
+                      {up(CLUBS, 1)},
+                      {up(SPADES, 1)}},
+                     {up(SPADES, 3), up(SPADES, 2), up(CLUBS, 4), up(CLUBS, 3)}),
+         Answer::LOST},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(exhaustive(g, c.table, 200'000), c.answer) << c.name;
+        const solver::Result r = solver::solve(g, c.table, nodes(100'000));
+        EXPECT_EQ(r.answer, c.answer) << c.name;
+        if (r.answer == Answer::WON) expectWinningLine(g, c.table, r.moves, c.name);
+        solver::Result byRules;
+        ASSERT_TRUE(solver::small::solveAcesUp(g, c.table, nodes(100'000), byRules, false));
+        EXPECT_EQ(byRules.answer, c.answer) << "by the rules: " << c.name;
+        if (byRules.answer == Answer::WON)
+            expectWinningLine(g, c.table, byRules.moves, std::string("by the rules: ") + c.name);
+    }
+}
+
 // Aces Up while the stock deals: a card that may be discarded must not
 // always go at once. Here the 4 of diamonds (on the last pile) may go, let
 // go by the ace of diamonds; it is the lowest diamond on the piles, but the

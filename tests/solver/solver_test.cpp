@@ -150,7 +150,7 @@ TEST_P(SolverLost, DealsWithNoWinningLineAreProvedLostAndNotOnABudget) {
 INSTANTIATE_TEST_SUITE_P(SomeGames, SolverLost,
                          ::testing::Values(Lost{0, 119}, Lost{1, 25}, Lost{2, 11982}, Lost{3, 4},
                                            Lost{5, 3}, Lost{6, 20}, Lost{7, 3}, Lost{10, 60},
-                                           Lost{12, 8}));
+                                           Lost{12, 14}));
 
 // Strategy after the last card is placed: clubs and diamonds home, hearts
 // and spades on three piles. With the circle, the 5 of hearts waits for the
