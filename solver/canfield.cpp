@@ -594,7 +594,7 @@ Result solveCanfield(const GameRules& g, const Table& root, const Budget& budget
     const Model model(l, g);
     model.roundWaste(first);
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstNodes = 300'000;
     schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }
