@@ -43,8 +43,9 @@ namespace solver::exact {
 constexpr size_t MAX_PACKED = 128;
 
 // Positions as their packed bytes (a length byte, then the bytes) in one
-// arena; a slot holds the position's 64-bit hash and the offset of its
-// bytes, which are compared whole where the hashes agree.
+// arena; a slot holds the low half of the position's hash (which also says
+// where it lies in a table of any size) and the offset of its bytes, which
+// are compared whole where the halves agree.
 class Store {
 public:
     Store() : slots_(1 << 12), arena_(1, 0) {}
@@ -62,13 +63,25 @@ public:
         return mixB(h ^ w);
     }
     // Room for more positions without growing, so that slots fetched ahead
-    // (prefetch) stay where they are until their positions go in.
+    // stay where they are until their positions go in.
     void reserve(size_t more) {
-        while ((size_ + more) * 2 > slots_.size())
+        while ((size_ + more) * 4 > slots_.size() * 3)
             grow();
     }
     void prefetch(uint64_t full) const {
-        __builtin_prefetch(&slots_[size_t(full) & (slots_.size() - 1)]);
+        __builtin_prefetch(&slots_[size_t(uint32_t(full)) & (slots_.size() - 1)]);
+    }
+    // The first slot from the position's own on that is free or holds the
+    // same half hash; its stored bytes are fetched ahead. insert may start
+    // there (slots before it hold other positions).
+    size_t probe(uint64_t full) const {
+        const uint32_t h = uint32_t(full);
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(h) & mask;
+        while (slots_[i].at != 0 && slots_[i].hash != h)
+            i = (i + 1) & mask;
+        if (slots_[i].at != 0) __builtin_prefetch(&arena_[slots_[i].at]);
+        return i;
     }
     // False when the position was there already. at: the offset of its
     // stored bytes (for unpack).
@@ -76,23 +89,27 @@ public:
         return insert(key, n, hashOf(key, n), at);
     }
     bool insert(const uint8_t* key, size_t n, uint64_t full, uint32_t& at) {
-        const uint32_t h = uint32_t(full >> 32);
-        if ((size_ + 1) * 2 > slots_.size()) grow();
+        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+        return insertFrom(key, n, full, size_t(uint32_t(full)) & (slots_.size() - 1), at);
+    }
+    // The same from a slot probe gave, with no growing since.
+    bool insertFrom(const uint8_t* key, size_t n, uint64_t full, size_t from, uint32_t& at) {
+        const uint32_t h = uint32_t(full);
         const size_t mask = slots_.size() - 1;
-        for (size_t i = size_t(full) & mask;; i = (i + 1) & mask) {
+        for (size_t i = from;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.at == 0) {
                 s.hash = h;
                 s.at = uint32_t(arena_.size());
-                s.home = uint32_t(full);
-                arena_.push_back(uint8_t(n));
-                arena_.insert(arena_.end(), key, key + n);
+                const size_t end = arena_.size();
+                arena_.resize(end + 1 + n);
+                arena_[end] = uint8_t(n);
+                std::memcpy(&arena_[end + 1], key, n);
                 ++size_;
                 at = s.at + 1;
                 return true;
             }
-            if (s.hash == h && s.home == uint32_t(full) && arena_[s.at] == n &&
-                std::memcmp(&arena_[s.at + 1], key, n) == 0) {
+            if (s.hash == h && arena_[s.at] == n && std::memcmp(&arena_[s.at + 1], key, n) == 0) {
                 at = s.at + 1;
                 return false;
             }
@@ -107,14 +124,13 @@ public:
 private:
     struct Slot {
         uint32_t hash = 0, at = 0; // at 0: free
-        uint32_t home = 0;         // the low half of the hash: where it lies, and to grow
     };
     void grow() {
         std::vector<Slot> bigger(slots_.size() * 2);
         const size_t mask = bigger.size() - 1;
         for (const Slot& s : slots_) {
             if (s.at == 0) continue;
-            size_t i = s.home & mask;
+            size_t i = s.hash & mask;
             while (bigger[i].at != 0)
                 i = (i + 1) & mask;
             bigger[i] = s;
@@ -238,6 +254,14 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
     std::vector<Pos> kidPos;
     std::vector<Kid> kids;
     std::vector<uint8_t> kidBytes;
+    // The children's stored bytes fetched ahead where a slot holds their
+    // half hash, then each looked up from there.
+    std::vector<size_t> from;
+    auto probeAll = [&]() {
+        from.resize(kids.size());
+        for (size_t i = 0; i < kids.size(); ++i)
+            from[i] = store.probe(kids[i].hash);
+    };
     // The index of a child that is won, or -1.
     auto children = [&](const Pos& p) -> int {
         options.clear();
@@ -259,10 +283,11 @@ Result& run(const Model& model, const rules::GameRules& g, const rules::Table& r
             store.prefetch(h);
             kids.push_back({h, uint32_t(n)});
         }
+        probeAll();
         return -1;
     };
     auto fresh = [&](size_t i, uint32_t& at) {
-        return store.insert(&kidBytes[i * MAX_PACKED], kids[i].size, kids[i].hash, at);
+        return store.insertFrom(&kidBytes[i * MAX_PACKED], kids[i].size, kids[i].hash, from[i], at);
     };
 
     struct Node {
