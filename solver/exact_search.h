@@ -20,7 +20,7 @@
 //   int value(const Pos&) const;            // larger: more promising
 //   void steps(const Pos&, std::vector<Step>&) const;  // appends, best first
 //   void play(Pos&, const Step&) const;     // the step with its automatic chain
-//   size_t pack(const Pos&, uint8_t* out) const;  // canonical, at most MAX_PACKED
+//   size_t pack(const Pos&, uint8_t* out) const;  // canonical; writes at most MAX_PACKED
 //   void unpack(const uint8_t* in, Pos&) const;
 //   bool toRules(const Pos& before, const Step&, rules::Table&, std::vector<rules::Move>&) const;
 //                                           // plays the step on the table, each move checked

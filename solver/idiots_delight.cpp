@@ -303,6 +303,8 @@ public:
         return v;
     }
 
+    // At most 4 + 1 + 8 + 12 + 52 bytes, the last column's copy writing at
+    // most CAP past its start: within exact::MAX_PACKED.
     size_t pack(const Pos& p, uint8_t* out) const {
         size_t n = 0;
         std::memcpy(out, p.home, 4);
@@ -332,7 +334,9 @@ public:
         for (int i = 0; i < l_.columns; ++i) {
             const int k = order[i] & 15;
             out[n++] = p.len[k];
-            std::memcpy(out + n, p.card[k], p.len[k]);
+            // The whole row copied (a copy of fixed size is cheaper), only
+            // its cards counted: the next pile writes over the rest.
+            std::memcpy(out + n, p.card[k], CAP);
             n += p.len[k];
         }
         return n;
