@@ -49,14 +49,17 @@ constexpr size_t MAX_PACKED = 128;
 class Store {
 public:
     Store() : slots_(1 << 12), arena_(1, 0) {}
-    // The hash a position's bytes are found by.
+    // The hash a position's bytes are found by: a multiply and a shift a
+    // word (the bytes are compared whole, so the hash need only spread
+    // them), one finaliser at the end.
     static uint64_t hashOf(const uint8_t* key, size_t n) {
         uint64_t h = 0xcbf29ce484222325ull ^ n;
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             uint64_t w;
             std::memcpy(&w, key + i, 8);
-            h = mix(h ^ w);
+            h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+            h ^= h >> 29;
         }
         uint64_t w = 0;
         std::memcpy(&w, key + i, n - i);
