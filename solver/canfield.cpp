@@ -616,7 +616,7 @@ Result solveCanfield(const GameRules& g, const Table& root, const Budget& budget
     const Model model(l, g);
     model.roundWaste(first);
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 300'000;
+    schedule.bestFirstNodes = g.solver.bestFirstNodes;
     schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }

@@ -444,7 +444,7 @@ Result solveIdiotsDelight(const GameRules& g, const Table& root, const Budget& b
     // The position as it stands: the automatic play follows the first move
     // (cards dealt where it would take them wait for it).
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 300'000;
+    schedule.bestFirstNodes = g.solver.bestFirstNodes;
     schedule.bestFirstTimeShare = 0;
     schedule.depthCost = 5;
     return exact::run(model, g, root, first, budget, schedule, r, meter);

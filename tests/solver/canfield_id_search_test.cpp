@@ -128,7 +128,8 @@ Table smallPosition(int type, uint32_t deal, int inPlay, std::mt19937& rng,
 }
 
 // The packed search and the plain exhaustive one give the same answer on
-// every small position both decide, and every win replays through the
+// every small position both decide (also with the depth-first search going
+// on from a best-first stage cut short), and every win replays through the
 // rules layer.
 TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositions) {
     // Canfield also with its reserve used up, where a tableau move's refill
@@ -147,6 +148,10 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
         const rules::GameRules& g = rules::rulesFor(c.type);
         ASSERT_EQ(g.solver.search, c.type == rules::CANFIELD ? rules::SEARCH_CANFIELD
                                                              : rules::SEARCH_IDIOTS_DELIGHT);
+        // The same search with a best-first stage of a few positions, so
+        // that the depth-first search from the positions it left decides.
+        rules::GameRules deep = g;
+        deep.solver.bestFirstNodes = 6;
         std::mt19937 rng(20261225 + c.type);
         solver::Budget budget;
         budget.nodes = 200'000;
@@ -158,9 +163,12 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
             const solver::Result fast = solver::solve(g, t, budget);
             SCOPED_TRACE("type " + std::to_string(c.type) + " deal " + std::to_string(deal));
             ASSERT_EQ(fast.answer, slow);
+            const solver::Result after = solver::solve(deep, t, budget);
+            ASSERT_EQ(after.answer, slow);
             if (fast.answer == Answer::WON) {
                 ++won;
                 expectWinningLine(g, t, fast.moves);
+                expectWinningLine(g, t, after.moves);
             } else {
                 ++lost;
             }
