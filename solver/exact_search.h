@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,7 @@ constexpr size_t MAX_PACKED = 128;
 // are compared whole where the halves agree.
 class Store {
 public:
-    Store() : slots_(1 << 12), arena_(1, 0) {}
+    Store() : slots_(1 << 12) {}
     // The hash a position's bytes are found by: a multiply and a shift a
     // word (the bytes are compared whole, so the hash need only spread
     // them), one finaliser at the end.
@@ -83,7 +84,7 @@ public:
         size_t i = size_t(h) & mask;
         while (slots_[i].at != 0 && slots_[i].hash != h)
             i = (i + 1) & mask;
-        if (slots_[i].at != 0) __builtin_prefetch(&arena_[slots_[i].at]);
+        if (slots_[i].at != 0) __builtin_prefetch(place(slots_[i].at));
         return i;
     }
     // False when the position was there already. at: the offset of its
@@ -103,26 +104,34 @@ public:
             Slot& s = slots_[i];
             if (s.at == 0) {
                 s.hash = h;
-                s.at = uint32_t(arena_.size());
-                const size_t end = arena_.size();
-                arena_.resize(end + 1 + n);
-                arena_[end] = uint8_t(n);
-                std::memcpy(&arena_[end + 1], key, n);
+                if (chunks_.empty() || used_ + 1 + n > CHUNK) {
+                    chunks_.emplace_back(new uint8_t[CHUNK]);
+                    // Offset 0 marks a free slot: the first chunk starts at 1.
+                    used_ = chunks_.size() == 1 ? 1 : 0;
+                }
+                s.at = uint32_t((chunks_.size() - 1) * CHUNK + used_);
+                uint8_t* to = place(s.at);
+                to[0] = uint8_t(n);
+                std::memcpy(to + 1, key, n);
+                used_ += 1 + n;
                 ++size_;
                 at = s.at + 1;
                 return true;
             }
-            if (s.hash == h && arena_[s.at] == n && std::memcmp(&arena_[s.at + 1], key, n) == 0) {
+            if (s.hash == h && place(s.at)[0] == n && std::memcmp(place(s.at) + 1, key, n) == 0) {
                 at = s.at + 1;
                 return false;
             }
         }
     }
-    const uint8_t* bytesAt(uint32_t at) const { return arena_.data() + at; }
+    const uint8_t* bytesAt(uint32_t at) const { return place(at - 1) + 1; }
     size_t size() const { return size_; }
-    size_t bytes() const { return slots_.capacity() * sizeof(Slot) + arena_.capacity(); }
+    size_t bytes() const {
+        return slots_.capacity() * sizeof(Slot) + chunks_.capacity() * sizeof(chunks_[0]) +
+               chunks_.size() * CHUNK;
+    }
     // The arena's offsets are 32 bits: past them the store takes no more.
-    bool full() const { return arena_.size() > (size_t(1) << 31); }
+    bool full() const { return chunks_.size() * CHUNK > (size_t(1) << 31); }
 
 private:
     struct Slot {
@@ -141,7 +150,13 @@ private:
         slots_.swap(bigger);
     }
     std::vector<Slot> slots_;
-    std::vector<uint8_t> arena_;
+    // The bytes in chunks of a fixed size, so that the arena never holds
+    // its old and new room at once while it grows, nor more than one chunk
+    // it does not use; an offset is the chunk's number and the place in it.
+    static constexpr size_t CHUNK = size_t(1) << 20;
+    uint8_t* place(uint32_t at) const { return chunks_[at / CHUNK].get() + at % CHUNK; }
+    std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+    size_t used_ = 0;
     size_t size_ = 0;
 };
 
