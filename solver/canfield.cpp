@@ -39,10 +39,14 @@ constexpr bool fitsByRank(int c, int d) {
 // The cards each card goes onto, a bit each.
 struct FitTable {
     uint64_t onto[52] = {};
+    uint64_t under[52] = {}; // the cards that go onto each card
     constexpr FitTable() {
         for (int c = 0; c < 52; ++c)
             for (int d = 0; d < 52; ++d)
-                if (fitsByRank(c, d)) onto[c] |= uint64_t(1) << d;
+                if (fitsByRank(c, d)) {
+                    onto[c] |= uint64_t(1) << d;
+                    under[d] |= uint64_t(1) << c;
+                }
     }
 };
 constexpr FitTable FIT_TABLE;
@@ -435,14 +439,20 @@ public:
                         pileMove({PILE_WHOLE, uint8_t(k), uint8_t(j), AS_IS}, 400);
             }
         }
+        // The cards that go onto some pile's top, a bit each.
+        uint64_t fitsSome = 0;
+        for (int j = 0; j < PILES; ++j)
+            if (p.len[j]) fitsSome |= FIT_TABLE.under[p.card[j][p.len[j] - 1]];
         for (int w = 0; w < wasteCount; ++w) {
             if (end[w] == 0) continue;
             const int i = end[w] - 1, c = l_.talon[i];
+            if (empty < 0 && !((homeNext | fitsSome) >> c & 1)) continue;
             const int cost = 2 * clicks[w];
             if (homeNext >> c & 1) add({WASTE_HOME, uint8_t(i), 0, AS_IS}, 900 - cost);
-            for (int j = 0; j < PILES; ++j)
-                if (p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
-                    add({WASTE_PILE, uint8_t(i), uint8_t(j), AS_IS}, 300 - cost);
+            if (fitsSome >> c & 1)
+                for (int j = 0; j < PILES; ++j)
+                    if (p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
+                        add({WASTE_PILE, uint8_t(i), uint8_t(j), AS_IS}, 300 - cost);
             if (empty >= 0) add({WASTE_PILE, uint8_t(i), uint8_t(empty), AS_IS}, 200 - cost);
         }
         // Best first, of equal scores the earlier (insertion sort: few moves).
