@@ -286,6 +286,7 @@ GameRules idiotsDelight() {
     d.interchangeable(4, 9);
     d.interchangeable(13, 7);
     d.g.solver.search = SEARCH_IDIOTS_DELIGHT;
+    d.g.solver.bestFirstNodes = 300'000;
     return d.g;
 }
 
@@ -433,6 +434,7 @@ GameRules canfield() {
     d.interchangeable(0, 4);
     d.interchangeable(4, 4);
     d.g.solver.search = SEARCH_CANFIELD;
+    d.g.solver.bestFirstNodes = 300'000;
     return d.g;
 }
 

@@ -257,6 +257,10 @@ struct SolverPolicy {
     // Positions the general search may first spend on its own greedy line
     // before the reserve games' stages (0: none).
     uint32_t generalProbe = 0;
+    // Canfield's and Idiot's Delight's searches: how many positions their
+    // best-first stage expands before the depth-first search goes on from
+    // the positions it left (0: depth first from the start).
+    uint32_t bestFirstNodes = 0;
 };
 
 // How a game is dealt: the deck, the cards moved to its front before

@@ -32,9 +32,26 @@ constexpr bool blackCard(int c) {
 }
 // Does card c go onto card d in the tableau (down in the other colour, a
 // king onto an ace)?
-constexpr bool fits(int c, int d) {
+constexpr bool fitsByRank(int c, int d) {
     return blackCard(c) != blackCard(d) &&
            (rankOf(c) + 1 == rankOf(d) || (rankOf(d) == 1 && rankOf(c) == 13));
+}
+// The cards each card goes onto, a bit each.
+struct FitTable {
+    uint64_t onto[52] = {};
+    uint64_t under[52] = {}; // the cards that go onto each card
+    constexpr FitTable() {
+        for (int c = 0; c < 52; ++c)
+            for (int d = 0; d < 52; ++d)
+                if (fitsByRank(c, d)) {
+                    onto[c] |= uint64_t(1) << d;
+                    under[d] |= uint64_t(1) << c;
+                }
+    }
+};
+constexpr FitTable FIT_TABLE;
+constexpr bool fits(int c, int d) {
+    return FIT_TABLE.onto[c] >> d & 1;
 }
 
 // What stays fixed through one search: where the piles are, the base rank,
@@ -210,6 +227,22 @@ public:
         return a;
     }
     static int wasteTop(const Pos& p) { return p.at > 0 ? p.at - 1 : -1; }
+    // The talon cards not gone, a bit each.
+    uint64_t liveMask(const Pos& p) const { return ~p.gone & ((uint64_t(1) << l_.talonSize) - 1); }
+    // The waste's end after one click from the waste ending at a: just past
+    // the last of the next cards turned, or, with none left to turn, the
+    // stock turned back (an empty waste, 0); -1 when there is nothing to
+    // turn at all.
+    int turned(uint64_t live, int a) const {
+        uint64_t m = a >= 64 ? 0 : live >> a << a;
+        if (m == 0) return a == 0 ? -1 : 0;
+        int b = a;
+        for (int k = 0; k < l_.drawCount && m; ++k) {
+            b = __builtin_ctzll(m) + 1;
+            m &= m - 1;
+        }
+        return b;
+    }
     static void takeTalon(Pos& p, int i) {
         p.gone |= uint64_t(1) << i;
         p.at = uint8_t(settledEnd(p, i));
@@ -220,29 +253,18 @@ public:
     // Turning the stock back (when it is empty) starts the pass again from
     // an empty waste; the row of wastes is followed until one repeats.
     int wastes(const Pos& p, uint8_t* end, int* clicks) const {
+        const uint64_t live = liveMask(p);
+        uint64_t met = uint64_t(1) << p.at;
         int n = 0;
         end[n] = p.at;
         clicks[n++] = 0;
         int a = p.at;
         for (int click = 1; click < 4 * MAX_TALON; ++click) {
-            int k = 0, b = a;
-            while (b < l_.talonSize && k < l_.drawCount) {
-                if (live(p, b)) ++k;
-                ++b;
-            }
-            if (k == 0) {
-                if (a == 0) break; // nothing left to turn
-                b = 0;
-            } else {
-                // b lies just past the last card turned.
-                while (b > 0 && !live(p, b - 1))
-                    --b;
-            }
+            const int b = turned(live, a);
+            if (b < 0) break; // nothing left to turn
             a = b;
-            bool met = false;
-            for (int i = 0; i < n && !met; ++i)
-                met = end[i] == a;
-            if (met) break;
+            if (met >> a & 1) break;
+            met |= uint64_t(1) << a;
             end[n] = uint8_t(a);
             clicks[n++] = click;
         }
@@ -289,16 +311,11 @@ public:
     // is the same whichever of them lies: it is kept with the empty one.
     void roundWaste(Pos& p) const {
         if (p.at == 0) return;
-        int a = 0;
-        for (;;) {
-            int k = 0, b = a;
-            while (b < l_.talonSize && k < l_.drawCount) {
-                if (live(p, b)) ++k;
-                ++b;
-            }
-            if (k == 0) return;
-            while (b > 0 && !live(p, b - 1))
-                --b;
+        const uint64_t live = liveMask(p);
+        if (live == 0) return;
+        for (int a = 0;;) {
+            const int b = turned(live, a);
+            if (b <= a) return; // round the corner: p.at was not on the pass
             if (b == p.at) {
                 p.at = 0;
                 return;
@@ -388,6 +405,11 @@ public:
                 add(x, score - 5 - clicks[w]);
             }
         };
+        // The cards that go home next, a bit each.
+        uint64_t homeNext = 0;
+        for (int suit = 0; suit < 4; ++suit)
+            if (p.home[suit] < 13)
+                homeNext |= uint64_t(1) << (suit * 13 + nextRank(l_, p, suit) - 1);
         int empty = -1;
         for (int k = 0; k < PILES && empty < 0; ++k)
             if (p.len[k] == 0) empty = k;
@@ -401,7 +423,7 @@ public:
         for (int k = 0; k < PILES; ++k) {
             if (p.len[k] == 0) continue;
             const int c = p.card[k][p.len[k] - 1];
-            if (goesHome(p, c)) pileMove({PILE_HOME, uint8_t(k), 0, AS_IS}, 1000);
+            if (homeNext >> c & 1) pileMove({PILE_HOME, uint8_t(k), 0, AS_IS}, 1000);
             for (int j = 0; j < PILES; ++j)
                 if (j != k && p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
                     pileMove({PILE_TOP, uint8_t(k), uint8_t(j), AS_IS}, p.len[k] == 1 ? 500 : 100);
@@ -417,14 +439,20 @@ public:
                         pileMove({PILE_WHOLE, uint8_t(k), uint8_t(j), AS_IS}, 400);
             }
         }
+        // The cards that go onto some pile's top, a bit each.
+        uint64_t fitsSome = 0;
+        for (int j = 0; j < PILES; ++j)
+            if (p.len[j]) fitsSome |= FIT_TABLE.under[p.card[j][p.len[j] - 1]];
         for (int w = 0; w < wasteCount; ++w) {
             if (end[w] == 0) continue;
             const int i = end[w] - 1, c = l_.talon[i];
+            if (empty < 0 && !((homeNext | fitsSome) >> c & 1)) continue;
             const int cost = 2 * clicks[w];
-            if (goesHome(p, c)) add({WASTE_HOME, uint8_t(i), 0, AS_IS}, 900 - cost);
-            for (int j = 0; j < PILES; ++j)
-                if (p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
-                    add({WASTE_PILE, uint8_t(i), uint8_t(j), AS_IS}, 300 - cost);
+            if (homeNext >> c & 1) add({WASTE_HOME, uint8_t(i), 0, AS_IS}, 900 - cost);
+            if (fitsSome >> c & 1)
+                for (int j = 0; j < PILES; ++j)
+                    if (p.len[j] && fits(c, p.card[j][p.len[j] - 1]))
+                        add({WASTE_PILE, uint8_t(i), uint8_t(j), AS_IS}, 300 - cost);
             if (empty >= 0) add({WASTE_PILE, uint8_t(i), uint8_t(empty), AS_IS}, 200 - cost);
         }
         // Best first, of equal scores the earlier (insertion sort: few moves).
@@ -454,6 +482,8 @@ public:
         return v;
     }
 
+    // At most 4 + 2 + 7 + 4 + 52 bytes, the last row's copy writing at most
+    // 52 past its start: within exact::MAX_PACKED.
     size_t pack(const Pos& p, uint8_t* out) const {
         size_t n = 0;
         std::memcpy(out, p.home, 4);
@@ -470,7 +500,9 @@ public:
         for (int i = 0; i < PILES; ++i) {
             const int k = order[i];
             out[n++] = p.len[k];
-            std::memcpy(out + n, p.card[k], p.len[k]);
+            // The whole row copied (a copy of fixed size is cheaper), only
+            // its cards counted: the next pile writes over the rest.
+            std::memcpy(out + n, p.card[k], CAP);
             n += p.len[k];
         }
         return n;
@@ -594,7 +626,7 @@ Result solveCanfield(const GameRules& g, const Table& root, const Budget& budget
     const Model model(l, g);
     model.roundWaste(first);
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstNodes = g.solver.bestFirstNodes;
     schedule.bestFirstTimeShare = 0;
     return exact::run(model, g, root, first, budget, schedule, r, meter);
 }

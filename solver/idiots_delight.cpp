@@ -148,13 +148,17 @@ public:
     }
     static bool goesHome(const Pos& p, int c) { return p.home[suitOf(c)] + 1 == rankOf(c); }
     // The game's safe play: an ace, or the next card of its suit once both
-    // foundations of the other colour hold the rank below it.
+    // foundations of the other colour hold the rank below it; and in the
+    // search a two once its ace is home (TWOS GO HOME: in a column a two
+    // only ever holds an ace, which goes home at once from anywhere, so a
+    // line that leaves the two out does nothing the two at home stops;
+    // toRules plays those moves, which the table's own play leaves).
     static bool safe(const Pos& p, int c) {
         if (!goesHome(p, c)) return false;
         const int r = rankOf(c);
-        if (r == 1) return true;
-        return blackCard(c) ? p.home[1] >= r - 1 && p.home[2] >= r - 1
-                            : p.home[0] >= r - 1 && p.home[3] >= r - 1;
+        if (r <= 2) return true;
+        const int o1 = blackCard(c) ? 1 : 0, o2 = blackCard(c) ? 2 : 3;
+        return p.home[o1] >= r - 1 && p.home[o2] >= r - 1;
     }
 
     // The automatic play to its end (the end is the same in any order: a
@@ -299,6 +303,8 @@ public:
         return v;
     }
 
+    // At most 4 + 1 + 8 + 12 + 52 bytes, the last column's copy writing at
+    // most CAP past its start: within exact::MAX_PACKED.
     size_t pack(const Pos& p, uint8_t* out) const {
         size_t n = 0;
         std::memcpy(out, p.home, 4);
@@ -328,7 +334,9 @@ public:
         for (int i = 0; i < l_.columns; ++i) {
             const int k = order[i] & 15;
             out[n++] = p.len[k];
-            std::memcpy(out + n, p.card[k], p.len[k]);
+            // The whole row copied (a copy of fixed size is cheaper), only
+            // its cards counted: the next pile writes over the rest.
+            std::memcpy(out + n, p.card[k], CAP);
             n += p.len[k];
         }
         return n;
@@ -383,6 +391,39 @@ public:
         if (!rules::isLegal(g_, t, m)) return false;
         rules::play(g_, t, m);
         line.push_back(m);
+        // TWOS GO HOME in the search's safe play, not in the table's: the
+        // cards the search sent home beyond the table's go home as moves of
+        // their own.
+        Pos child = p;
+        play(child, s);
+        for (bool behind = true; behind;) {
+            behind = false;
+            bool moved = false;
+            for (int k = 0; k < 4 && !moved; ++k) {
+                const int f = l_.foundation[k], have = t.count(f);
+                if (have == 0) continue;
+                const int suit = rules::suitOf(t.last(f));
+                if (suit < 0 || suit > 3 || have >= child.home[suit]) continue;
+                behind = true;
+                const uint8_t next = uint8_t(suit * 13 + have + 1);
+                int at = -1;
+                for (int q = 0; q < l_.columns && at < 0; ++q)
+                    if (t.count(l_.column[q]) && t.last(l_.column[q]) == next) at = l_.column[q];
+                for (int q = 0; q < l_.reserves && at < 0; ++q)
+                    if (t.count(l_.reserve[q]) && t.last(l_.reserve[q]) == next) at = l_.reserve[q];
+                if (at < 0) continue; // beneath another card going home
+                Move h;
+                h.kind = rules::TRANSFER;
+                h.from = uint8_t(at);
+                h.index = uint8_t(t.count(at) - 1);
+                h.to = uint8_t(f);
+                if (!rules::isLegal(g_, t, h)) return false;
+                rules::play(g_, t, h);
+                line.push_back(h);
+                moved = true;
+            }
+            if (behind && !moved) return false;
+        }
         return true;
     }
 
@@ -403,7 +444,7 @@ Result solveIdiotsDelight(const GameRules& g, const Table& root, const Budget& b
     // The position as it stands: the automatic play follows the first move
     // (cards dealt where it would take them wait for it).
     exact::Schedule schedule;
-    schedule.bestFirstNodes = 6'000'000;
+    schedule.bestFirstNodes = g.solver.bestFirstNodes;
     schedule.bestFirstTimeShare = 0;
     schedule.depthCost = 5;
     return exact::run(model, g, root, first, budget, schedule, r, meter);

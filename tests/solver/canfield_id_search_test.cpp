@@ -128,7 +128,8 @@ Table smallPosition(int type, uint32_t deal, int inPlay, std::mt19937& rng,
 }
 
 // The packed search and the plain exhaustive one give the same answer on
-// every small position both decide, and every win replays through the
+// every small position both decide (also with the depth-first search going
+// on from a best-first stage cut short), and every win replays through the
 // rules layer.
 TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositions) {
     // Canfield also with its reserve used up, where a tableau move's refill
@@ -147,6 +148,10 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
         const rules::GameRules& g = rules::rulesFor(c.type);
         ASSERT_EQ(g.solver.search, c.type == rules::CANFIELD ? rules::SEARCH_CANFIELD
                                                              : rules::SEARCH_IDIOTS_DELIGHT);
+        // The same search with a best-first stage of a few positions, so
+        // that the depth-first search from the positions it left decides.
+        rules::GameRules deep = g;
+        deep.solver.bestFirstNodes = 6;
         std::mt19937 rng(20261225 + c.type);
         solver::Budget budget;
         budget.nodes = 200'000;
@@ -158,9 +163,12 @@ TEST(CanfieldIdiotsDelightSearch, AgreesWithAPlainExhaustiveSearchOnSmallPositio
             const solver::Result fast = solver::solve(g, t, budget);
             SCOPED_TRACE("type " + std::to_string(c.type) + " deal " + std::to_string(deal));
             ASSERT_EQ(fast.answer, slow);
+            const solver::Result after = solver::solve(deep, t, budget);
+            ASSERT_EQ(after.answer, slow);
             if (fast.answer == Answer::WON) {
                 ++won;
                 expectWinningLine(g, t, fast.moves);
+                expectWinningLine(g, t, after.moves);
             } else {
                 ++lost;
             }
@@ -324,6 +332,59 @@ TEST(CanfieldIdiotsDelightSearch, ACardToAnEmptyColumnIsKeptWhereTheWinNeedsIt) 
     const solver::Result r = solver::solve(g, t, budget);
     ASSERT_EQ(r.answer, Answer::WON);
     expectWinningLine(g, t, r.moves);
+}
+
+// Idiot's Delight, TWOS GO HOME. The search sends a two home once its ace is
+// home (the table's own play waits for both aces of the other colour too),
+// so a line must play that move itself: here the king of diamonds goes home
+// and bares the two of hearts above the ace of clubs, which the table's play
+// leaves there. And the rule stops at the twos: in the second position the
+// three of spades, bared the same way, must take the two of hearts off its
+// ace (no column can empty); a search that sent threes home at once like the
+// twos would call it lost.
+TEST(CanfieldIdiotsDelightSearch, TwosGoHomeAndNothingAboveThemDoes) {
+    const rules::GameRules& g = rules::rulesFor(rules::IDIOTS_DELIGHT);
+    solver::Budget budget;
+    budget.nodes = 100'000;
+    {
+        Table t = emptyTable(rules::IDIOTS_DELIGHT);
+        t.push(HEARTS, up(HEARTS, 1));
+        for (int r = 1; r <= 12; ++r)
+            t.push(DIAMONDS, up(DIAMONDS, r));
+        for (int r = 1; r <= 13; ++r)
+            t.push(SPADES, up(SPADES, r));
+        fill(t, I_T0, {up(CLUBS, 1), up(HEARTS, 2), up(DIAMONDS, 13)});
+        for (int r = 13; r >= 2; --r)
+            t.push(I_T0 + 1, up(CLUBS, r));
+        for (int r = 13; r >= 3; --r)
+            t.push(I_T0 + 2, up(HEARTS, r));
+        ASSERT_EQ(exhaustive(g, t, 200'000), Answer::WON);
+        const solver::Result r = solver::solve(g, t, budget);
+        ASSERT_EQ(r.answer, Answer::WON);
+        expectWinningLine(g, t, r.moves);
+    }
+    {
+        Table t = emptyTable(rules::IDIOTS_DELIGHT);
+        for (int r = 1; r <= 13; ++r)
+            t.push(CLUBS, up(CLUBS, r));
+        for (int r = 1; r <= 12; ++r)
+            t.push(DIAMONDS, up(DIAMONDS, r));
+        for (int r = 1; r <= 2; ++r)
+            t.push(SPADES, up(SPADES, r));
+        fill(t, I_T0, {up(HEARTS, 1), up(HEARTS, 2)});
+        fill(t, I_T0 + 1, {up(HEARTS, 13), up(SPADES, 3), up(DIAMONDS, 13)});
+        // Every other column a heart under the spade one higher, the last
+        // one the rest of both suits.
+        for (int k = 0; k < 6; ++k)
+            fill(t, I_T0 + 2 + k, {up(HEARTS, 3 + k), up(SPADES, 4 + k)});
+        fill(t, I_T0 + 8,
+             {up(HEARTS, 12), up(HEARTS, 11), up(HEARTS, 10), up(HEARTS, 9), up(SPADES, 13),
+              up(SPADES, 12), up(SPADES, 11), up(SPADES, 10)});
+        ASSERT_EQ(exhaustive(g, t, 200'000), Answer::WON);
+        const solver::Result r = solver::solve(g, t, budget);
+        ASSERT_EQ(r.answer, Answer::WON);
+        expectWinningLine(g, t, r.moves);
+    }
 }
 
 // Idiot's Delight: a reserve card goes onto a column, and aces dealt to the
