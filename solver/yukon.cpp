@@ -78,9 +78,8 @@ bool layoutOf(const GameRules& g, Layout& l) {
         // empty one, any face-up card taken with every card above it.
         const rules::Build& b = r.build;
         if (!r.acceptsDrops || !r.draggable || b.kind != rules::ALTERNATE_DOWN ||
-            !b.kingOnlyOnEmpty || b.wrap || !r.acceptsRuns || !r.pickFromMiddle ||
-            !g.runPicking || r.wholePileRuns || r.coveredBy >= 0 || r.maxCards < 52 ||
-            columns == COLUMNS)
+            !b.kingOnlyOnEmpty || b.wrap || !r.acceptsRuns || !r.pickFromMiddle || !g.runPicking ||
+            r.wholePileRuns || r.coveredBy >= 0 || r.maxCards < 52 || columns == COLUMNS)
             return false;
         l.column[columns++] = p;
     }
@@ -217,7 +216,8 @@ struct Weighing {
     int empty;  // per empty column
     int wanted; // per card above a card a foundation takes next
     int broken; // per face-up card not lying on the card it builds on
-    int reveal; // per step the lowest face-up card of a column with face-down cards is from a card to go onto
+    int reveal; // per step the lowest face-up card of a column with face-down cards is from a card
+                // to go onto
 };
 
 constexpr Weighing WEIGHINGS[] = {
@@ -358,10 +358,7 @@ public:
                 if (z < x && z < down) break;
                 const int c = cards[z];
                 const int rank = rankOf(c);
-                if (rank == 13) {
-                    if (!how_.kingsBlocked) return false;
-                    continue;
-                }
+                if (rank == 13) return false;
                 const bool black = blackCard(c);
                 for (int other = 0; other < 4; ++other) {
                     if ((other == 0 || other == 3) == black || p.home[other] >= rank + 1) continue;
@@ -377,7 +374,7 @@ public:
                 placeOf[cards[i]] = int8_t(i);
             for (int x = std::max(firstX, 1); x < n; ++x) {
                 const int suit = suitOf(cards[x]), rank = rankOf(cards[x]);
-                if (rank == 13 && !how_.kingsBlocked) continue;
+                if (rank == 13) continue;
                 for (int y = x - 1; y >= 0; --y)
                     if (suitOf(cards[y]) == suit && rankOf(cards[y]) < rank &&
                         stuck(cards, down, y, x))
@@ -869,7 +866,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     auto answer = [&](Step step, bool fromComplete) {
         if (step == Step::WON)
             return finish(replay(fromComplete ? completeLine() : winLine) ? Answer::WON
-                                                                         : Answer::UNKNOWN);
+                                                                          : Answer::UNKNOWN);
         if (step == Step::LOST) return finish(Answer::LOST);
         return finish(Answer::UNKNOWN);
     };

@@ -31,9 +31,6 @@ struct YukonRules {
     // down (sound in Klondike, where a card placed onto it carries at most
     // one card; not in Yukon).
     bool homeByRanks = false;
-    // The blocked-card dead end taken for a king as well (a king can always
-    // leave for an empty column, so it is never blocked).
-    bool kingsBlocked = false;
 };
 
 // Answers as solver::solve does; a position the packed form does not model
