@@ -602,11 +602,21 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     std::vector<uint8_t> arena;
     std::vector<std::pair<int, uint32_t>> queue; // a heap, best on top
     KeySet met;
+    // The probes' path (below).
+    struct PFrame {
+        size_t first, end, next;
+    };
+    std::vector<PFrame> pstack;
+    std::vector<Pos> pkids;
+    std::vector<YMove> pmoves;
+    std::vector<std::pair<int, uint32_t>> order;
     auto held = [&]() {
         return seen.bytes() + stack.capacity() * sizeof(Frame) + kids.capacity() * sizeof(Pos) +
-               (kidMove.capacity() + fresh.capacity()) * sizeof(YMove) +
+               (kidMove.capacity() + fresh.capacity() + pmoves.capacity()) * sizeof(YMove) +
                nodes.capacity() * sizeof(Node) + arena.capacity() +
-               queue.capacity() * sizeof(queue[0]) + met.bytes();
+               queue.capacity() * sizeof(queue[0]) + met.bytes() +
+               pstack.capacity() * sizeof(PFrame) + pkids.capacity() * sizeof(Pos) +
+               order.capacity() * sizeof(order[0]);
     };
     bool memoryFull = false;
     auto outOfBudget = [&]() {
@@ -763,13 +773,6 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     // the positions met kept as 64-bit keys. Different weighings walk
     // different ways into the same large space; a deal one of them wanders
     // in, another often crosses in a few thousand positions.
-    struct PFrame {
-        size_t first, end, next;
-    };
-    std::vector<PFrame> pstack;
-    std::vector<Pos> pkids;
-    std::vector<YMove> pmoves;
-    std::vector<std::pair<int, uint32_t>> order;
     auto probe = [&](const Weighing& w, uint64_t share) {
         met = KeySet();
         pstack.clear();
@@ -853,8 +856,9 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     // table and node budget always give the same answer and line. The
     // complete search's slices decide the losses and the easy wins; the
     // probes, each walking its own way, find the wins the depth-first order
-    // wanders from. A turn that outgrows the memory gives its room back to
-    // the complete search, which then carries on alone.
+    // wanders from. Where the memory runs short (the window's searches have
+    // little), the complete search gives its room up and the turns for wins
+    // carry on alone: most deals are won, and only a loss needs it.
     uint32_t seed = 12345;
     auto draw = [&seed](int lo, int hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -870,25 +874,46 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
         if (step == Step::LOST) return finish(Answer::LOST);
         return finish(Answer::UNKNOWN);
     };
-    auto alone = [&]() {
+    bool proving = true, bestFirstOn = true;
+    // Gives the complete search's room up after the memory ran short; false
+    // when it had already gone.
+    auto giveUpProof = [&]() {
+        if (!proving) return false;
+        proving = false;
+        seen = PackedSet(4, 64);
+        stack = {};
+        kids = {};
+        kidMove = {};
         release();
         memoryFull = false;
-        return answer(complete(UINT64_MAX / 2), true);
+        return true;
     };
-    constexpr int PROBES = 12;
-    for (uint64_t share = 1000;; share *= 2) {
-        const Step c = complete(6 * share);
-        if (decided(c, true)) return answer(c, true);
-        const Step b = bestFirst(WEIGHINGS[0], 3 * share);
-        if (b == Step::OUT && memoryFull) return alone();
-        if (decided(b, false)) return answer(b, false);
+    constexpr int PROBES = 12, LEAD = 1000;
+    for (uint64_t share = uint64_t(LEAD);; share *= 2) {
+        if (proving) {
+            const Step c = complete(6 * share);
+            if (!(c == Step::OUT && memoryFull && giveUpProof()) && decided(c, true))
+                return answer(c, true);
+        }
+        if (bestFirstOn) {
+            const Step b = bestFirst(WEIGHINGS[0], 3 * share);
+            if (b == Step::OUT && memoryFull) {
+                // The best-first turn keeps more positions than any other:
+                // where even the proof's room is not enough, it stops.
+                if (!giveUpProof()) bestFirstOn = false;
+                release();
+                memoryFull = false;
+            } else if (decided(b, false)) {
+                return answer(b, false);
+            }
+        }
         for (int k = 0; k < PROBES; ++k) {
             Weighing w = PROBE_FIRST;
-            if (k > 0 || share > 1000)
+            if (k > 0 || share > uint64_t(LEAD))
                 w = {draw(20, 100), draw(0, 40), draw(0, 10), draw(0, 30),
                      draw(0, 8),    draw(0, 12), draw(0, 40)};
             const Step p = probe(w, share);
-            if (p == Step::OUT && memoryFull) return alone();
+            if (p == Step::OUT && memoryFull && giveUpProof()) break;
             if (decided(p, false)) return answer(p, false);
         }
         release();
