@@ -194,6 +194,24 @@ TEST(YukonSearch, KeepsToItsNodeBudgetAndItsCancelFlag) {
     EXPECT_TRUE(c.cancelled);
 }
 
+// Memory: where the memory budget is too small for the complete search, the
+// search gives its room up and looks for wins alone, so a loss it could
+// otherwise prove is unknown (never a guess), and a win is still found and
+// replays.
+TEST(YukonSearch, WithLittleMemoryALossIsUnknownAndAWinIsStillFound) {
+    const Table lost = rules::deal(yukon(), 20);
+    EXPECT_EQ(solver::solve(yukon(), lost, nodes(20'000)).answer, Answer::LOST);
+    solver::Budget tiny = nodes(20'000);
+    tiny.bytes = 256 * 1024;
+    EXPECT_EQ(solver::solve(yukon(), lost, tiny).answer, Answer::UNKNOWN);
+    const Table won = rules::deal(yukon(), 43);
+    solver::Budget small = nodes(100'000);
+    small.bytes = 8 * 1024 * 1024;
+    const solver::Result r = solver::solve(yukon(), won, small);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(yukon(), won, r.moves);
+}
+
 // A position the packed form has no room for (a face-down card above a
 // face-up one, which no play leads to) is answered by the general search.
 TEST(YukonSearch, APositionThePackedFormCannotHoldGoesToTheGeneralSearch) {
