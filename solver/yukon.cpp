@@ -347,11 +347,12 @@ public:
     // x stays (a card above y leaves only with all the cards above it), and
     // the whole may move onto another column only as one. A face-down card
     // between them turns up only after x has left. A king could go to an
-    // empty column. Only the columns a move changed are looked at, and of a
-    // column that gained cards with nothing sent home on the way only the
-    // pairs with a new card above: a test left out only prunes less, and the
-    // position before was no dead end by them.
-    bool dead(const Pos& p, const YMove& m, const Pos* before) const {
+    // empty column. Where no card went home, only the column a move gave
+    // cards to is looked at, and in it only the pairs with a new card above:
+    // the column that lost cards keeps its pairs (a card turned up there only
+    // adds a carrier), the others are as they were, and the position before
+    // was no dead end by them. A test left out would only prune less.
+    bool dead(const Pos& p, const YMove* m, const Pos* before) const {
         int8_t placeOf[52];
         auto stuck = [&](const uint8_t* cards, int down, int y, int x) {
             for (int z = x; z > y; --z) {
@@ -382,14 +383,16 @@ public:
             }
             return false;
         };
-        const bool sameHome = before && std::memcmp(before->home, p.home, 4) == 0;
-        const int from = m.from;
-        if (!sameHome && p.len[from] > 1 && blocked(p.card[from], p.len[from], p.down[from], 1))
-            return true;
-        if (m.kind == TO_COLUMN && p.len[m.to] > 1 &&
-            blocked(p.card[m.to], p.len[m.to], p.down[m.to], sameHome ? before->len[m.to] : 1))
-            return true;
-        return false;
+        // With a card sent home (or with no move: the first position) every
+        // column is looked at, since a card home can be the one a card needed.
+        const bool sameHome = m && before && std::memcmp(before->home, p.home, 4) == 0;
+        if (!sameHome) {
+            for (int k = 0; k < COLUMNS; ++k)
+                if (p.len[k] > 1 && blocked(p.card[k], p.len[k], p.down[k], 1)) return true;
+            return false;
+        }
+        return m->kind == TO_COLUMN && p.len[m->to] > 1 &&
+               blocked(p.card[m->to], p.len[m->to], p.down[m->to], before->len[m->to]);
     }
 
     // The moves of p, best first.
@@ -580,6 +583,12 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
         return r;
     };
     if (rules::isWon(g, root)) return finish(Answer::WON);
+    // A first position where a card can never leave a lower card of its suit
+    // is lost with no search.
+    if (Search(how).dead(first, nullptr, nullptr)) {
+        r.nodes = 1;
+        return finish(Answer::LOST);
+    }
     // A table as dealt or set up may not have had its automatic play yet:
     // the search starts from it as it is and settles after each of its moves,
     // as the rules layer's play does.
@@ -674,7 +683,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
                 kidMove.resize(base);
                 return false;
             }
-            if (seen.insert(form, canonical(child, form)) < 0 || s.dead(child, m, &kids[at])) {
+            if (seen.insert(form, canonical(child, form)) < 0 || s.dead(child, &m, &kids[at])) {
                 kids.pop_back();
                 continue;
             }
@@ -756,7 +765,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
                     std::reverse(winLine.begin(), winLine.end());
                     return Step::WON;
                 }
-                if (!met.insert(hashBytes(b, canonical(child, b))) || s.dead(child, m, &p))
+                if (!met.insert(hashBytes(b, canonical(child, b))) || s.dead(child, &m, &p))
                     continue;
                 if (nodes.size() >= UINT32_MAX - 1) return Step::PAUSED;
                 nodes.push_back({at, uint32_t(arena.size()), m});
@@ -795,7 +804,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
                     winLine.assign(1, m);
                     return false;
                 }
-                if (!met.insert(hashBytes(b, canonical(child, b))) || s.dead(child, m, &pkids[at]))
+                if (!met.insert(hashBytes(b, canonical(child, b))) || s.dead(child, &m, &pkids[at]))
                     continue;
                 order.push_back({s.value(child, w), uint32_t(pkids.size())});
                 pkids.push_back(child);
