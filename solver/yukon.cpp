@@ -858,7 +858,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     };
 
     // The schedule, in groups of turns whose shares double from group to
-    // group: a slice of the complete search (six shares), a best-first turn
+    // group: a slice of the complete search (twelve shares), a best-first turn
     // under Klondike's measure (three shares), then twelve probes of one
     // share each, the first under a fixed weighing, the others under
     // weighings drawn from a generator with a fixed seed, so that the same
@@ -900,7 +900,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     constexpr int PROBES = 12, LEAD = 1000;
     for (uint64_t share = uint64_t(LEAD);; share *= 2) {
         if (proving) {
-            const Step c = complete(6 * share);
+            const Step c = complete(12 * share);
             if (!(c == Step::OUT && memoryFull && giveUpProof()) && decided(c, true))
                 return answer(c, true);
         }
