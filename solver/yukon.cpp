@@ -782,6 +782,11 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     // the positions met kept as 64-bit keys. Different weighings walk
     // different ways into the same large space; a deal one of them wanders
     // in, another often crosses in a few thousand positions.
+    // A drawn probe also adds to each child's weight a number of its own,
+    // up to noise, taken from the child's key: ties and near ties are then
+    // broken differently by each probe, and the same way each time.
+    int noise = 0;
+    uint64_t noiseSeed = 0;
     auto probe = [&](const Weighing& w, uint64_t share) {
         met = KeySet();
         pstack.clear();
@@ -804,9 +809,10 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
                     winLine.assign(1, m);
                     return false;
                 }
-                if (!met.insert(hashBytes(b, canonical(child, b))) || s.dead(child, &m, &pkids[at]))
-                    continue;
-                order.push_back({s.value(child, w), uint32_t(pkids.size())});
+                const uint64_t h = hashBytes(b, canonical(child, b));
+                if (!met.insert(h) || s.dead(child, &m, &pkids[at])) continue;
+                const int jitter = noise > 0 ? int((h ^ noiseSeed) % uint64_t(noise + 1)) : 0;
+                order.push_back({s.value(child, w) + jitter, uint32_t(pkids.size())});
                 pkids.push_back(child);
                 pmoves.push_back(m);
             }
@@ -861,8 +867,9 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
     // group: a slice of the complete search (twelve shares), a best-first turn
     // under Klondike's measure (three shares), then twelve probes of one
     // share each, the first under a fixed weighing, the others under
-    // weighings drawn from a generator with a fixed seed, so that the same
-    // table and node budget always give the same answer and line. The
+    // weighings (and the amounts that break their ties) drawn from a
+    // generator with a fixed seed, so that the same table and node budget
+    // always give the same answer and line. The
     // complete search's slices decide the losses and the easy wins; the
     // probes, each walking its own way, find the wins the depth-first order
     // wanders from. Where the memory runs short (the window's searches have
@@ -921,6 +928,10 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
             if (k > 0 || share > uint64_t(LEAD))
                 w = {draw(20, 100), draw(0, 40), draw(0, 10), draw(0, 30),
                      draw(0, 8),    draw(0, 12), draw(0, 40)};
+            if (k > 0 || share > uint64_t(LEAD)) {
+                noise = draw(0, 30);
+                noiseSeed = mix(uint64_t(draw(0, 1 << 30)));
+            }
             const Step p = probe(w, share);
             if (p == Step::OUT && memoryFull && giveUpProof()) break;
             if (decided(p, false)) return answer(p, false);
