@@ -865,7 +865,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
 
     // The schedule, in groups of turns whose shares double from group to
     // group: a slice of the complete search (twelve shares), a best-first turn
-    // under Klondike's measure (three shares), then twelve probes of one
+    // under Klondike's measure (three shares), then 24 probes of one
     // share each, the first under a fixed weighing, the others under
     // weighings (and the amounts that break their ties) drawn from a
     // generator with a fixed seed, so that the same table and node budget
@@ -904,7 +904,7 @@ Result solveYukon(const GameRules& g, const Table& root, const Budget& budget,
         memoryFull = false;
         return true;
     };
-    constexpr int PROBES = 12, LEAD = 1000;
+    constexpr int PROBES = 24, LEAD = 500;
     for (uint64_t share = uint64_t(LEAD);; share *= 2) {
         if (proving) {
             const Step c = complete(12 * share);
