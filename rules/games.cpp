@@ -367,8 +367,7 @@ GameRules yukon() {
     d.saved(4, 7, FACES_UNDER);
     d.interchangeable(0, 4);
     d.interchangeable(4, 7);
-    d.g.solver.search = SEARCH_KLONDIKE;
-    d.g.solver.generalLookNodes = 8000;
+    d.g.solver.search = SEARCH_YUKON;
     d.g.solver.deadEnd = DEAD_END_BLOCKED_CARD;
     return d.g;
 }

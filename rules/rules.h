@@ -138,7 +138,8 @@ enum SearchKind : uint8_t {
     SEARCH_CRUEL,    // Cruel's packed search (solver/cruel.h)
     SEARCH_CANFIELD, // Canfield's packed search, the stock as macro moves (solver/canfield.h)
     SEARCH_IDIOTS_DELIGHT, // Idiot's Delight's packed search (solver/idiots_delight.h)
-    SEARCH_CORONA          // Corona's packed stock-step search (solver/corona.h)
+    SEARCH_CORONA,         // Corona's packed stock-step search (solver/corona.h)
+    SEARCH_YUKON           // Yukon's packed search (solver/yukon.h)
 };
 
 // How a best-first stage weighs a position.

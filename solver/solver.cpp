@@ -13,6 +13,7 @@
 #include "solver/small_games.h"
 #include "solver/spider.h"
 #include "solver/strategy.h"
+#include "solver/yukon.h"
 
 namespace solver {
 
@@ -38,6 +39,8 @@ Result solve(const rules::GameRules& g, const rules::Table& root, const Budget& 
         return solveIdiotsDelight(g, root, budget);
     case rules::SEARCH_CORONA:
         return solveCorona(g, root, budget);
+    case rules::SEARCH_YUKON:
+        return solveYukon(g, root, budget);
     case rules::SEARCH_GOLF:
     case rules::SEARCH_PYRAMID:
     case rules::SEARCH_ACES_UP:

@@ -93,8 +93,10 @@ Table smallPosition(const rules::GameRules& g, uint32_t deal, int inPlay, std::m
 }
 
 // The declaration with the packed search alone, without the general
-// search's short look first, so that its answers are its own.
+// search's short look first, so that its answers are its own (Yukon's
+// declaration names a search of its own; this one still takes Yukon).
 rules::GameRules packedOnly(rules::GameRules g) {
+    g.solver.search = rules::SEARCH_KLONDIKE;
     g.solver.generalLookNodes = 0;
     return g;
 }
