@@ -265,8 +265,8 @@ struct Weights {
 // follows other lines, so a larger round does not only go further down the
 // same ones.
 constexpr Weights WEIGHTS[] = {
-    {520, 60, 35, 30, 10, 2, 20, 0, 240},
-    {520, 80, 25, 30, 20, 0, 30, 0, 240},
+    {520, 60, 35, 30, 10, 2, 20, 0, 120},
+    {520, 80, 25, 30, 20, 0, 30, 0, 120},
 };
 
 int columnValue(const Pos& p, const int* st, int c, const Weights& w) {
@@ -431,6 +431,8 @@ public:
                 // The doubling rounds' seeds are those they always had.
                 const uint64_t name = k < 8 && round == FIRST_ROUND << k ? round : k << 40;
                 seed_ = mix(name * 16 + uint64_t(&w - WEIGHTS));
+                // The rounds that no longer grow draw a wider spread.
+                spread_ = uint64_t(w.noise) * (name == round ? 1 : 2);
                 const Round result = bestFirst(w, round);
                 if (result == Round::WON) {
                     release();
@@ -644,7 +646,7 @@ private:
                     trim();
                     if (open_.size() == open_.capacity()) return Round::FULL;
                 }
-                if (w.noise) value += int(mix(key ^ seed_) % uint64_t(w.noise));
+                if (spread_) value += int(mix(key ^ seed_) % spread_);
                 open_.push_back({value - w.depth * (depth + 1), order++, at, s, 0});
                 std::push_heap(open_.begin(), open_.end());
             }
@@ -667,7 +669,7 @@ private:
     // The waiting list lost positions this round (it was halved, or the
     // search went on from part of the way): it did not meet them all.
     bool cut_ = false;
-    uint64_t seed_ = 0;
+    uint64_t seed_ = 0, spread_ = 0;
 };
 
 } // namespace

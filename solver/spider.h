@@ -16,8 +16,8 @@
 // its suit before one of another, onto a card before an empty column; a
 // whole suit home alone), taking turns with two weighings under node
 // budgets growing twofold each round up to 32,000 nodes and then staying
-// there, each turn from the start with a spread drawn afresh for every
-// position, so that each round follows other lines among positions of
+// there (with a spread twice as wide), each turn from the start with a
+// spread drawn afresh for every position, so that each round follows other lines among positions of
 // about the same value (many short rounds find more wins than a few long
 // ones). Within a memory budget it
 // keeps only every fourth level's positions whole (the others played again
