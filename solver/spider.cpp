@@ -420,10 +420,19 @@ public:
 
     Result& run() {
         bool allEmpty = false;
-        for (uint64_t round = FIRST_ROUND; round <= LAST_ROUND && !allEmpty; round *= 2) {
+        uint64_t planned = 0, spent = 0;
+        for (uint64_t n = FIRST_ROUND; n <= LAST_ROUND; n *= 2)
+            planned += n;
+        uint64_t round = FIRST_ROUND;
+        for (uint64_t k = 0; spent < planned && !allEmpty; ++k) {
+            spent += round;
             allEmpty = true;
             for (const Weights& w : WEIGHTS) {
-                seed_ = mix(round * 16 + uint64_t(&w - WEIGHTS));
+                // The doubling rounds' seeds are those they always had.
+                const uint64_t name = k < 8 && round == FIRST_ROUND << k ? round : k << 40;
+                seed_ = mix(name * 16 + uint64_t(&w - WEIGHTS));
+                // The rounds that no longer grow draw a wider spread.
+                spread_ = uint64_t(w.noise) * (name == round ? 1 : 2);
                 const Round result = bestFirst(w, round);
                 if (result == Round::WON) {
                     release();
@@ -439,13 +448,20 @@ public:
                 // again in a larger round.
                 allEmpty = allEmpty && result == Round::EMPTY;
             }
+            round = std::min(round * 2, MOST_ROUND);
         }
         release();
         return meter_.general(g_, table_);
     }
 
 private:
-    static constexpr uint64_t FIRST_ROUND = 2000, LAST_ROUND = 8'192'000;
+    // The rounds' node counts: from FIRST_ROUND, twice as many each round
+    // up to MOST_ROUND, then rounds of MOST_ROUND with seeds of their own,
+    // until the rounds have spent what rounds doubling up to LAST_ROUND
+    // would have. Many short rounds each follow other lines: on Spider 4
+    // suits deals 301 to 900 at 2 s, rounds kept to 32,000 nodes left 18
+    // deals unknown where rounds doubling on left 62.
+    static constexpr uint64_t FIRST_ROUND = 2000, MOST_ROUND = 32'000, LAST_ROUND = 8'192'000;
     static constexpr uint32_t NONE = 0xffffffffu;
     // Every CHECKPOINT-th level keeps its position whole; the others are
     // played again from the nearest one above them (a few steps at most).
@@ -630,7 +646,7 @@ private:
                     trim();
                     if (open_.size() == open_.capacity()) return Round::FULL;
                 }
-                if (w.noise) value += int(mix(key ^ seed_) % uint64_t(w.noise));
+                if (spread_) value += int(mix(key ^ seed_) % spread_);
                 open_.push_back({value - w.depth * (depth + 1), order++, at, s, 0});
                 std::push_heap(open_.begin(), open_.end());
             }
@@ -653,7 +669,7 @@ private:
     // The waiting list lost positions this round (it was halved, or the
     // search went on from part of the way): it did not meet them all.
     bool cut_ = false;
-    uint64_t seed_ = 0;
+    uint64_t seed_ = 0, spread_ = 0;
 };
 
 } // namespace

@@ -15,9 +15,11 @@
 // of no better suit, nor a whole column onto an empty one; onto a card of
 // its suit before one of another, onto a card before an empty column; a
 // whole suit home alone), taking turns with two weighings under node
-// budgets growing twofold each round, each turn from the start with a
-// spread drawn afresh for every position, so that each round follows other
-// lines among positions of about the same value. Within a memory budget it
+// budgets growing twofold each round up to 32,000 nodes and then staying
+// there (with a spread twice as wide), each turn from the start with a
+// spread drawn afresh for every position, so that each round follows other lines among positions of
+// about the same value (many short rounds find more wins than a few long
+// ones). Within a memory budget it
 // keeps only every fourth level's positions whole (the others played again
 // from them), a fixed table of 32-bit fingerprints for the positions met,
 // halves its waiting list when room runs short and, when the room is
