@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "rules/rules.h"
 
 namespace solver::columns {
 
@@ -179,6 +182,97 @@ inline bool blockedPile(const uint8_t* home, const uint8_t* cards, int n, int do
             if (suitOf(cards[y]) == suit && rankOf(cards[y]) < rank && stuck(y, x)) return true;
     }
     return false;
+}
+
+// The game's automatic play after a move, column by column until none
+// applies (its end is the same in any order: each card sent home only lets
+// more follow). pop(p, k, n) takes the top n cards off column k as the
+// search's position does (Klondike's keeps its hashes up to date).
+template <class P, class Pop> void settle(P& p, int columnCount, Pop&& pop) {
+    for (bool again = true; again;) {
+        again = false;
+        for (int k = 0; k < columnCount; ++k) {
+            if (p.len[k] == 0) continue;
+            const int c = p.card[k][p.len[k] - 1];
+            if (!safe(p, c)) continue;
+            ++p.home[suitOf(c)];
+            pop(p, k, 1);
+            again = true;
+        }
+    }
+}
+
+// Moves best first by score, of equal scores the earlier (insertion sort:
+// few moves).
+template <class M> void sortBest(std::vector<M>& out) {
+    for (size_t i = 1; i < out.size(); ++i) {
+        const M x = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1].score < x.score; --j)
+            out[j] = out[j - 1];
+        out[j] = x;
+    }
+}
+
+// Marks table byte b's card seen; false when it is no card or seen before.
+inline bool takeCard(bool seen[52], uint8_t b) {
+    if (b == 0 || ((b - 1) & 63) >= 52) return false;
+    const int c = ((b - 1) & 63);
+    if (seen[c]) return false;
+    seen[c] = true;
+    return true;
+}
+
+// Packs t's four foundations (piles foundation[]) into p.home and its
+// columns (piles column[], cap cards at most) into p.len, p.down and
+// p.card, marking each card in seen; false when the form cannot hold them:
+// a foundation not built up from the ace by suit, a face-down card above a
+// face-up one, a column whose top card lies face down.
+template <class P>
+bool packPiles(const int* foundation, const int* column, int columnCount, int cap,
+               const rules::Table& t, P& p, bool seen[52]) {
+    for (int k = 0; k < 4; ++k) {
+        const int f = foundation[k], n = t.count(f);
+        if (n == 0) continue;
+        const int suit = rules::suitOf(t.at(f, 0));
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = t.at(f, i);
+            if (!takeCard(seen, b) || rules::isFaceDown(b) || rules::suitOf(b) != suit ||
+                rules::rankOf(b) != i + 1)
+                return false;
+        }
+        if (p.home[suit]) return false;
+        p.home[suit] = uint8_t(n);
+    }
+    for (int k = 0; k < columnCount; ++k) {
+        const int c = column[k], n = t.count(c);
+        if (n > cap) return false;
+        int down = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = t.at(c, i);
+            if (!takeCard(seen, b)) return false;
+            if (rules::isFaceDown(b)) {
+                if (down != i) return false;
+                ++down;
+            }
+            p.card[k][i] = uint8_t((b - 1) & 63);
+        }
+        // A column whose top card lies face down is not what the game shows.
+        if (n > 0 && down == n) return false;
+        p.len[k] = uint8_t(n);
+        p.down[k] = uint8_t(down);
+    }
+    return true;
+}
+
+// Whether the game's automatic play takes from the columns (piles
+// column[]) and nothing else.
+inline bool autoPlaysColumns(const rules::GameRules& g, const int* column, int columnCount) {
+    if (g.autoSourceCount != columnCount || g.refillSourceCount || g.refillColumnCount)
+        return false;
+    for (int k = 0; k < columnCount; ++k)
+        if (g.autoSources[k] != column[k]) return false;
+    return true;
 }
 
 } // namespace solver::columns

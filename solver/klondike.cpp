@@ -165,9 +165,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     l.talonForUse = (g.solver.dominance & rules::DOMINATE_TALON_FOR_USE) != 0;
     l.emptyForKing = (g.solver.dominance & rules::DOMINATE_EMPTY_FOR_KING) != 0;
     // The automatic play takes from every column and nothing else.
-    if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
-    for (int k = 0; k < COLUMNS; ++k)
-        if (g.autoSources[k] != l.column[k]) return false;
+    if (!columns::autoPlaysColumns(g, l.column, COLUMNS)) return false;
     if (l.stock >= 0) {
         // The stock's wastes: the last turned cards, with the older ones
         // beneath them in a pile they cover; neither takes drops.
@@ -185,50 +183,14 @@ bool layoutOf(const GameRules& g, Layout& l) {
 bool pack(const Layout& l, const Table& t, Pos& p, Layout& withTalon) {
     p = Pos{};
     bool seen[52] = {};
-    auto take = [&](uint8_t b) {
-        if (b == 0 || ((b - 1) & 63) >= 52) return false;
-        const int c = ((b - 1) & 63);
-        if (seen[c]) return false;
-        seen[c] = true;
-        return true;
-    };
-    for (int k = 0; k < 4; ++k) {
-        const int f = l.foundation[k], n = t.count(f);
-        if (n == 0) continue;
-        const int suit = rules::suitOf(t.at(f, 0));
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(f, i);
-            if (!take(b) || rules::isFaceDown(b) || rules::suitOf(b) != suit ||
-                rules::rankOf(b) != i + 1)
-                return false;
-        }
-        if (p.home[suit]) return false;
-        p.home[suit] = uint8_t(n);
-    }
-    for (int k = 0; k < COLUMNS; ++k) {
-        const int c = l.column[k], n = t.count(c);
-        if (n > CAP) return false;
-        int down = 0;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(c, i);
-            if (!take(b)) return false;
-            if (rules::isFaceDown(b)) {
-                if (down != i) return false;
-                ++down;
-            }
-            p.card[k][i] = uint8_t((b - 1) & 63);
-        }
-        // A column whose top card lies face down is not what the game shows.
-        if (n > 0 && down == n) return false;
-        p.len[k] = uint8_t(n);
-        p.down[k] = uint8_t(down);
+    if (!columns::packPiles(l.foundation, l.column, COLUMNS, CAP, t, p, seen)) return false;
+    for (int k = 0; k < COLUMNS; ++k)
         hashColumn(p, k);
-    }
     withTalon = l;
     withTalon.talonSize = 0;
     if (l.stock >= 0) {
         auto add = [&](uint8_t b) {
-            if (!take(b) || withTalon.talonSize == MAX_TALON) return false;
+            if (!columns::takeCard(seen, b) || withTalon.talonSize == MAX_TALON) return false;
             withTalon.talon[withTalon.talonSize++] = uint8_t((b - 1) & 63);
             return true;
         };
@@ -316,22 +278,8 @@ public:
         return -1;
     }
 
-    // The game's automatic play after a move, column by column until none
-    // applies (its end is the same in any order: each card sent home only
-    // lets more follow).
-    void settle(Pos& p) const {
-        for (bool again = true; again;) {
-            again = false;
-            for (int k = 0; k < COLUMNS; ++k) {
-                if (p.len[k] == 0) continue;
-                const int c = p.card[k][p.len[k] - 1];
-                if (!safe(p, c)) continue;
-                ++p.home[suitOf(c)];
-                popColumn(p, k, 1);
-                again = true;
-            }
-        }
-    }
+    // The game's automatic play after a move (columns::settle).
+    void settle(Pos& p) const { columns::settle(p, COLUMNS, popColumn); }
 
     // The top n cards (face up) leave column k; the card beneath turns up.
     static void popColumn(Pos& p, int k, int n) {
@@ -654,14 +602,7 @@ public:
                     out.push_back({TALON_TO_COLUMN, uint8_t(i), 0, uint8_t(j), uint8_t(redeals),
                                    250 - cost, talon[t].clicks});
         }
-        // Best first, of equal scores the earlier (insertion sort: few moves).
-        for (size_t i = 1; i < out.size(); ++i) {
-            const KMove x = out[i];
-            size_t j = i;
-            for (; j > 0 && out[j - 1].score < x.score; --j)
-                out[j] = out[j - 1];
-            out[j] = x;
-        }
+        columns::sortBest(out);
     }
 
     const Layout& l_;
