@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "solver/columns.h"
 #include "solver/key_set.h"
 
 namespace solver {
@@ -20,16 +21,17 @@ constexpr int COLUMNS = 7;
 constexpr int CAP = 52; // a column never holds more than the deck
 constexpr int MAX_TALON = 52;
 
-// Cards inside the search: suit * 13 + rank - 1.
-constexpr int rankOf(int c) {
-    return c % 13 + 1;
-}
-constexpr int suitOf(int c) {
-    return c / 13;
-}
-constexpr bool blackCard(int c) {
-    return suitOf(c) == 0 || suitOf(c) == 3;
-}
+// Cards inside the search: suit * 13 + rank - 1 (solver/columns.h).
+using columns::blackCard;
+using columns::blockedPile;
+using columns::fitMask;
+using columns::goesHome;
+using columns::homeByRanks;
+using columns::parents;
+using columns::rankOf;
+using columns::safe;
+using columns::suitOf;
+using columns::usefulUncovering;
 
 // What stays fixed through one search: where the piles are, how the stock
 // deals, the talon's cards in dealing order.
@@ -163,9 +165,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     l.talonForUse = (g.solver.dominance & rules::DOMINATE_TALON_FOR_USE) != 0;
     l.emptyForKing = (g.solver.dominance & rules::DOMINATE_EMPTY_FOR_KING) != 0;
     // The automatic play takes from every column and nothing else.
-    if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
-    for (int k = 0; k < COLUMNS; ++k)
-        if (g.autoSources[k] != l.column[k]) return false;
+    if (!columns::autoPlaysColumns(g, l.column, COLUMNS)) return false;
     if (l.stock >= 0) {
         // The stock's wastes: the last turned cards, with the older ones
         // beneath them in a pile they cover; neither takes drops.
@@ -183,50 +183,14 @@ bool layoutOf(const GameRules& g, Layout& l) {
 bool pack(const Layout& l, const Table& t, Pos& p, Layout& withTalon) {
     p = Pos{};
     bool seen[52] = {};
-    auto take = [&](uint8_t b) {
-        if (b == 0 || ((b - 1) & 63) >= 52) return false;
-        const int c = ((b - 1) & 63);
-        if (seen[c]) return false;
-        seen[c] = true;
-        return true;
-    };
-    for (int k = 0; k < 4; ++k) {
-        const int f = l.foundation[k], n = t.count(f);
-        if (n == 0) continue;
-        const int suit = rules::suitOf(t.at(f, 0));
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(f, i);
-            if (!take(b) || rules::isFaceDown(b) || rules::suitOf(b) != suit ||
-                rules::rankOf(b) != i + 1)
-                return false;
-        }
-        if (p.home[suit]) return false;
-        p.home[suit] = uint8_t(n);
-    }
-    for (int k = 0; k < COLUMNS; ++k) {
-        const int c = l.column[k], n = t.count(c);
-        if (n > CAP) return false;
-        int down = 0;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(c, i);
-            if (!take(b)) return false;
-            if (rules::isFaceDown(b)) {
-                if (down != i) return false;
-                ++down;
-            }
-            p.card[k][i] = uint8_t((b - 1) & 63);
-        }
-        // A column whose top card lies face down is not what the game shows.
-        if (n > 0 && down == n) return false;
-        p.len[k] = uint8_t(n);
-        p.down[k] = uint8_t(down);
+    if (!columns::packPiles(l.foundation, l.column, COLUMNS, CAP, t, p, seen)) return false;
+    for (int k = 0; k < COLUMNS; ++k)
         hashColumn(p, k);
-    }
     withTalon = l;
     withTalon.talonSize = 0;
     if (l.stock >= 0) {
         auto add = [&](uint8_t b) {
-            if (!take(b) || withTalon.talonSize == MAX_TALON) return false;
+            if (!columns::takeCard(seen, b) || withTalon.talonSize == MAX_TALON) return false;
             withTalon.talon[withTalon.talonSize++] = uint8_t((b - 1) & 63);
             return true;
         };
@@ -301,35 +265,10 @@ public:
         return v;
     }
 
-    bool won(const Pos& p) const {
-        return p.home[0] == 13 && p.home[1] == 13 && p.home[2] == 13 && p.home[3] == 13;
-    }
+    bool won(const Pos& p) const { return columns::allHome(p); }
 
-    // A card the foundation of its suit takes next.
-    static bool goesHome(const Pos& p, int c) { return p.home[suitOf(c)] + 1 == rankOf(c); }
-    // The game's safe play: the card goes home and both cards of the other
-    // colour that could go onto it are home already.
-    static bool safe(const Pos& p, int c) {
-        if (!goesHome(p, c)) return false;
-        const int r = rankOf(c);
-        if (r == 1) return true;
-        return blackCard(c) ? p.home[1] >= r - 1 && p.home[2] >= r - 1
-                            : p.home[0] >= r - 1 && p.home[3] >= r - 1;
-    }
-
-    // HOME BY RANKS (rules::DOMINATE_HOME_BY_RANKS): the card goes home and
-    // no card could ever want to lie on it, or each that could can go home
-    // instead (as can the one card that could lie on that).
-    static bool homeByRanks(const Pos& p, int c) {
-        if (!goesHome(p, c)) return false;
-        const int r = rankOf(c);
-        if (r <= 2) return true;
-        const int s = suitOf(c);
-        const int o1 = blackCard(c) ? 1 : 0, o2 = blackCard(c) ? 2 : 3;
-        const int same = s == 0 ? 3 : s == 3 ? 0 : s == 1 ? 2 : 1;
-        const int low = std::min(p.home[o1], p.home[o2]);
-        return low >= r - 1 || (low >= r - 2 && p.home[same] >= r - 3);
-    }
+    // goesHome, safe and HOME BY RANKS (rules::DOMINATE_HOME_BY_RANKS) are
+    // solver/columns.h's.
 
     bool live(const Pos& p, int i) const { return !(p.gone >> i & 1); }
     // The waste's top card (talon index), or -1.
@@ -339,22 +278,8 @@ public:
         return -1;
     }
 
-    // The game's automatic play after a move, column by column until none
-    // applies (its end is the same in any order: each card sent home only
-    // lets more follow).
-    void settle(Pos& p) const {
-        for (bool again = true; again;) {
-            again = false;
-            for (int k = 0; k < COLUMNS; ++k) {
-                if (p.len[k] == 0) continue;
-                const int c = p.card[k][p.len[k] - 1];
-                if (!safe(p, c)) continue;
-                ++p.home[suitOf(c)];
-                popColumn(p, k, 1);
-                again = true;
-            }
-        }
-    }
+    // The game's automatic play after a move (columns::settle).
+    void settle(Pos& p) const { columns::settle(p, COLUMNS, popColumn); }
 
     // The top n cards (face up) leave column k; the card beneath turns up.
     static void popColumn(Pos& p, int k, int n) {
@@ -455,53 +380,16 @@ public:
         }
     }
 
-    // BLOCKED CARD (a dead end, the game's DEAD_END_BLOCKED_CARD): a card x
-    // above a lower card y of its suit can go home only once y is home, so it
-    // must leave y first: by itself or carried by a face-up card z between
-    // them with x in the run above z. Each such z (x itself too) needs one
-    // of the two cards it could go onto, and none is to be had when each is
-    // home (foundations give nothing back) or lies between y and z (the
-    // order of the cards from y up never changes while x stays; the whole
-    // may move onto another column, but only as one). A king could go to an
-    // empty column. In a waste that is never turned back only the top card
-    // leaves, so there z is x alone and every card beneath it is out of
-    // reach.
+    // BLOCKED CARD (columns::blockedPile, where the argument stands; the
+    // waste counts only when it is never turned back).
     // Only the piles move m changed are looked at: a test left out only
     // prunes less, and the position before m (was) no dead end by them.
     // Where no card went home on the way from before (the position it
     // came from), a column that only lost cards keeps its pairs as they were,
     // and one that gained cards has new pairs only with a new card above.
     bool dead(const Pos& p, const KMove& m, const Pos* before = nullptr) const {
-        int8_t placeOf[52];
-        auto stuck = [&](const uint8_t* cards, int down, int y, int x, bool waste) {
-            for (int z = x; z > y; --z) {
-                if (z < x && (waste || z < down)) break;
-                const int c = cards[z];
-                const int rank = rankOf(c);
-                if (rank == 13) return false;
-                const bool black = blackCard(c);
-                for (int other = 0; other < 4; ++other) {
-                    if ((other == 0 || other == 3) == black || p.home[other] >= rank + 1) continue;
-                    const int at = placeOf[other * 13 + rank];
-                    const bool beneath = waste ? at >= 0 && at < z : at > y && at < z;
-                    if (!beneath) return false;
-                }
-            }
-            return true;
-        };
         auto blocked = [&](const uint8_t* cards, int n, int down, bool waste, int firstX = 1) {
-            std::memset(placeOf, -1, sizeof placeOf);
-            for (int i = 0; i < n; ++i)
-                placeOf[cards[i]] = int8_t(i);
-            for (int x = std::max(firstX, 1); x < n; ++x) {
-                const int suit = suitOf(cards[x]), rank = rankOf(cards[x]);
-                if (rank == 13) continue;
-                for (int y = x - 1; y >= 0; --y)
-                    if (suitOf(cards[y]) == suit && rankOf(cards[y]) < rank &&
-                        stuck(cards, down, y, x, waste))
-                        return true;
-            }
-            return false;
+            return blockedPile(p.home, cards, n, down, waste, firstX);
         };
         const bool sameHome = before && std::memcmp(before->home, p.home, 4) == 0;
         const int from = m.kind == COLUMN_TO_COLUMN || m.kind == COLUMN_HOME ? int(m.from) : -1;
@@ -601,66 +489,10 @@ public:
         std::memset(topOf, -1, sizeof topOf);
         for (int k = 0; k < COLUMNS; ++k)
             if (p.len[k]) topOf[p.card[k][p.len[k] - 1]] = int8_t(k);
-        // The two cards a card goes onto: one rank up, of the other colour.
-        auto parents = [](int c, int out[2]) {
-            const int r = rankOf(c); // below a king
-            if (blackCard(c)) {
-                out[0] = 1 * 13 + r;
-                out[1] = 2 * 13 + r;
-            } else {
-                out[0] = 0 * 13 + r;
-                out[1] = 3 * 13 + r;
-            }
-        };
-        // USEFUL MOVES OFF A FACE-UP CARD: the cards from index i of column k
-        // leave a face-up card x and go to column j. The position differs
-        // from the one before only in which card the moved cards lie on, and
-        // the move is tried only when the uncovered x can be used at once:
-        // it goes home, another card that fits it (not the moved one) can
-        // be taken, x itself can move, or x (or a card beneath it, carrying
-        // x) can go onto the moved cards' top. Sound: in a winning line take
-        // such a move M whose x is not used at once. The moves after M until
-        // x is first used (home, covered, moved alone, or carried onto the
-        // moved cards) never need M: moves of cards above the moved one are
-        // the same wherever they lie; the card the moved ones now cover (q)
-        // could not go home while the moved card, one that goes onto it, is
-        // out; q moving on with them is q moving alone before M, and x
-        // carried elsewhere by a card beneath it takes the moved cards along;
-        // the moved card leaving q again (home, or onto another card it
-        // fits) is that move made from x instead, with M left out. So M can
-        // wait until just before x's first use, where it is tried; and x is
-        // used, since every card goes home in the end.
+        // USEFUL MOVES OFF A FACE-UP CARD (columns::usefulUncovering, where
+        // the argument stands).
         auto useful = [&](int k, int i, int j) {
-            const int x = p.card[k][i - 1], c = p.card[k][i];
-            if (goesHome(p, x)) return true;
-            if (rankOf(x) > 1) {
-                // The cards one rank down of the other colour fit on x.
-                const int r = rankOf(x) - 1;
-                uint64_t fit = blackCard(x)
-                                   ? (uint64_t(1) << (13 + r - 1)) | (uint64_t(1) << (26 + r - 1))
-                                   : (uint64_t(1) << (r - 1)) | (uint64_t(1) << (39 + r - 1));
-                fit &= ~(uint64_t(1) << c);
-                if (avail & fit) return true;
-            }
-            if (rankOf(x) == 13 && i - 1 > 0 && empties - (p.len[j] == 0) > 0) return true;
-            const int movedTop = p.card[k][p.len[k] - 1];
-            if (rankOf(x) < 13) {
-                int up[2];
-                parents(x, up);
-                for (int q : up) {
-                    const int col = topOf[q];
-                    if (col >= 0 && col != k && col != j) return true;
-                }
-            }
-            // x, or a face-up card beneath it with x on it, onto the moved
-            // cards' top (in Klondike never: they step down from one below
-            // x; in Yukon any card may lie on any).
-            for (int w = i - 1; w >= p.down[k]; --w) {
-                const int y = p.card[k][w];
-                if (rankOf(y) + 1 == rankOf(movedTop) && blackCard(y) != blackCard(movedTop))
-                    return true;
-            }
-            return false;
+            return usefulUncovering(p, k, i, j, avail, topOf, empties, false);
         };
         // EMPTY FOR A KING (rules::DOMINATE_EMPTY_FOR_KING): a column's whole
         // run, not headed by a king, goes onto another column only when a
@@ -741,9 +573,7 @@ public:
         auto wanted = [&](int c) {
             const int r = rankOf(c) - 1; // the cards that may lie on c
             if (r < 1) return false;
-            const uint64_t fit = blackCard(c)
-                                     ? (uint64_t(1) << (13 + r - 1)) | (uint64_t(1) << (26 + r - 1))
-                                     : (uint64_t(1) << (r - 1)) | (uint64_t(1) << (39 + r - 1));
+            const uint64_t fit = fitMask(blackCard(c), r);
             if (avail & fit) return true;
             for (int i = 0; i < l_.talonSize; ++i)
                 if (live(p, i) && (fit >> l_.talon[i] & 1)) return true;
@@ -772,14 +602,7 @@ public:
                     out.push_back({TALON_TO_COLUMN, uint8_t(i), 0, uint8_t(j), uint8_t(redeals),
                                    250 - cost, talon[t].clicks});
         }
-        // Best first, of equal scores the earlier (insertion sort: few moves).
-        for (size_t i = 1; i < out.size(); ++i) {
-            const KMove x = out[i];
-            size_t j = i;
-            for (; j > 0 && out[j - 1].score < x.score; --j)
-                out[j] = out[j - 1];
-            out[j] = x;
-        }
+        columns::sortBest(out);
     }
 
     const Layout& l_;

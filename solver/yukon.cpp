@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "solver/columns.h"
 #include "solver/key_set.h"
 #include "solver/packed_set.h"
 
@@ -21,16 +22,17 @@ constexpr int COLUMNS = 7;
 constexpr int CAP = 52; // a column never holds more than the deck
 constexpr uint8_t END = 0xFF;
 
-// Cards inside the search: suit * 13 + rank - 1.
-constexpr int rankOf(int c) {
-    return c % 13 + 1;
-}
-constexpr int suitOf(int c) {
-    return c / 13;
-}
-constexpr bool blackCard(int c) {
-    return suitOf(c) == 0 || suitOf(c) == 3;
-}
+// Cards inside the search: suit * 13 + rank - 1 (solver/columns.h).
+using columns::blackCard;
+using columns::blockedPile;
+using columns::fits;
+using columns::goesHome;
+using columns::homeByRanks;
+using columns::parents;
+using columns::rankOf;
+using columns::safe;
+using columns::suitOf;
+using columns::usefulUncovering;
 
 struct Layout {
     int foundation[4] = {};
@@ -85,9 +87,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
     }
     if (columns != COLUMNS) return false;
     // The automatic play takes from every column and nothing else.
-    if (g.autoSourceCount != COLUMNS || g.refillSourceCount || g.refillColumnCount) return false;
-    for (int k = 0; k < COLUMNS; ++k)
-        if (g.autoSources[k] != l.column[k]) return false;
+    if (!columns::autoPlaysColumns(g, l.column, COLUMNS)) return false;
     return true;
 }
 
@@ -95,44 +95,7 @@ bool layoutOf(const GameRules& g, Layout& l) {
 bool pack(const Layout& l, const Table& t, Pos& p) {
     p = Pos{};
     bool seen[52] = {};
-    auto take = [&](uint8_t b) {
-        if (b == 0 || ((b - 1) & 63) >= 52) return false;
-        const int c = ((b - 1) & 63);
-        if (seen[c]) return false;
-        seen[c] = true;
-        return true;
-    };
-    for (int k = 0; k < 4; ++k) {
-        const int f = l.foundation[k], n = t.count(f);
-        if (n == 0) continue;
-        const int suit = rules::suitOf(t.at(f, 0));
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(f, i);
-            if (!take(b) || rules::isFaceDown(b) || rules::suitOf(b) != suit ||
-                rules::rankOf(b) != i + 1)
-                return false;
-        }
-        if (p.home[suit]) return false;
-        p.home[suit] = uint8_t(n);
-    }
-    for (int k = 0; k < COLUMNS; ++k) {
-        const int c = l.column[k], n = t.count(c);
-        if (n > CAP) return false;
-        int down = 0;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t b = t.at(c, i);
-            if (!take(b)) return false;
-            if (rules::isFaceDown(b)) {
-                if (down != i) return false;
-                ++down;
-            }
-            p.card[k][i] = uint8_t((b - 1) & 63);
-        }
-        // A column whose top card lies face down is not what the game shows.
-        if (n > 0 && down == n) return false;
-        p.len[k] = uint8_t(n);
-        p.down[k] = uint8_t(down);
-    }
+    if (!columns::packPiles(l.foundation, l.column, COLUMNS, CAP, t, p, seen)) return false;
     for (int q = 0; q < t.pileCount; ++q) {
         bool known = false;
         for (int k = 0; k < 4; ++k)
@@ -232,35 +195,9 @@ class Search {
 public:
     explicit Search(const YukonRules& how) : how_(how) {}
 
-    static bool won(const Pos& p) {
-        return p.home[0] == 13 && p.home[1] == 13 && p.home[2] == 13 && p.home[3] == 13;
-    }
-    static bool goesHome(const Pos& p, int c) { return p.home[suitOf(c)] + 1 == rankOf(c); }
-    // The game's safe play: the card goes home and both cards of the other
-    // colour that could go onto it are home already.
-    static bool safe(const Pos& p, int c) {
-        if (!goesHome(p, c)) return false;
-        const int r = rankOf(c);
-        if (r == 1) return true;
-        return blackCard(c) ? p.home[1] >= r - 1 && p.home[2] >= r - 1
-                            : p.home[0] >= r - 1 && p.home[3] >= r - 1;
-    }
-    // Whether card c may lie on card under in a column.
-    static bool fits(int c, int under) {
-        return rankOf(c) + 1 == rankOf(under) && blackCard(c) != blackCard(under);
-    }
-
-    // Klondike's home by ranks, which Yukon's search leaves out (YukonRules).
-    static bool homeByRanks(const Pos& p, int c) {
-        if (!goesHome(p, c)) return false;
-        const int r = rankOf(c);
-        if (r <= 2) return true;
-        const int s = suitOf(c);
-        const int o1 = blackCard(c) ? 1 : 0, o2 = blackCard(c) ? 2 : 3;
-        const int same = s == 0 ? 3 : s == 3 ? 0 : s == 1 ? 2 : 1;
-        const int low = std::min(p.home[o1], p.home[o2]);
-        return low >= r - 1 || (low >= r - 2 && p.home[same] >= r - 3);
-    }
+    static bool won(const Pos& p) { return columns::allHome(p); }
+    // goesHome, safe, fits and Klondike's home by ranks (which Yukon's
+    // search leaves out, YukonRules) are solver/columns.h's.
 
     int value(const Pos& p, const Weighing& w) const {
         int v = w.home * (p.home[0] + p.home[1] + p.home[2] + p.home[3]);
@@ -302,22 +239,8 @@ public:
         return v;
     }
 
-    // The game's automatic play after a move, column by column until none
-    // applies (its end is the same in any order: each card sent home only
-    // lets more follow).
-    static void settle(Pos& p) {
-        for (bool again = true; again;) {
-            again = false;
-            for (int k = 0; k < COLUMNS; ++k) {
-                if (p.len[k] == 0) continue;
-                const int c = p.card[k][p.len[k] - 1];
-                if (!safe(p, c)) continue;
-                ++p.home[suitOf(c)];
-                popColumn(p, k, 1);
-                again = true;
-            }
-        }
-    }
+    // The game's automatic play after a move (columns::settle).
+    static void settle(Pos& p) { columns::settle(p, COLUMNS, popColumn); }
 
     // The top n cards leave column k; the card beneath turns up.
     static void popColumn(Pos& p, int k, int n) {
@@ -338,50 +261,15 @@ public:
         settle(p);
     }
 
-    // BLOCKED CARD (the game's DEAD_END_BLOCKED_CARD): a card x above a lower
-    // card y of its suit can go home only once y is home, so it must leave y
-    // first: by itself or carried by a face-up card z between them (x itself
-    // too). Each such z needs one of the two cards it could go onto, and none
-    // is to be had when each is home (foundations give nothing back) or lies
-    // between y and z: the order of the cards from y up never changes while
-    // x stays (a card above y leaves only with all the cards above it), and
-    // the whole may move onto another column only as one. A face-down card
-    // between them turns up only after x has left. A king could go to an
-    // empty column. Where no card went home, only the column a move gave
-    // cards to is looked at, and in it only the pairs with a new card above:
-    // the column that lost cards keeps its pairs (a card turned up there only
-    // adds a carrier), the others are as they were, and the position before
-    // was no dead end by them. A test left out would only prune less.
+    // BLOCKED CARD (columns::blockedPile, where the argument stands). Where
+    // no card went home, only the column a move gave cards to is looked at,
+    // and in it only the pairs with a new card above: the column that lost
+    // cards keeps its pairs (a card turned up there only adds a carrier), the
+    // others are as they were, and the position before was no dead end by
+    // them. A test left out would only prune less.
     bool dead(const Pos& p, const YMove* m, const Pos* before) const {
-        int8_t placeOf[52];
-        auto stuck = [&](const uint8_t* cards, int down, int y, int x) {
-            for (int z = x; z > y; --z) {
-                if (z < x && z < down) break;
-                const int c = cards[z];
-                const int rank = rankOf(c);
-                if (rank == 13) return false;
-                const bool black = blackCard(c);
-                for (int other = 0; other < 4; ++other) {
-                    if ((other == 0 || other == 3) == black || p.home[other] >= rank + 1) continue;
-                    const int at = placeOf[other * 13 + rank];
-                    if (!(at > y && at < z)) return false;
-                }
-            }
-            return true;
-        };
         auto blocked = [&](const uint8_t* cards, int n, int down, int firstX) {
-            std::memset(placeOf, -1, sizeof placeOf);
-            for (int i = 0; i < n; ++i)
-                placeOf[cards[i]] = int8_t(i);
-            for (int x = std::max(firstX, 1); x < n; ++x) {
-                const int suit = suitOf(cards[x]), rank = rankOf(cards[x]);
-                if (rank == 13) continue;
-                for (int y = x - 1; y >= 0; --y)
-                    if (suitOf(cards[y]) == suit && rankOf(cards[y]) < rank &&
-                        stuck(cards, down, y, x))
-                        return true;
-            }
-            return false;
+            return blockedPile(p.home, cards, n, down, false, firstX);
         };
         // With a card sent home (or with no move: the first position) every
         // column is looked at, since a card home can be the one a card needed.
@@ -418,59 +306,11 @@ public:
                 avail |= uint64_t(1) << p.card[k][i];
             if (p.len[k]) topOf[p.card[k][p.len[k] - 1]] = int8_t(k);
         }
-        // The two cards a card goes onto: one rank up, of the other colour.
-        auto parents = [](int c, int out2[2]) {
-            const int r = rankOf(c); // below a king
-            if (blackCard(c)) {
-                out2[0] = 1 * 13 + r;
-                out2[1] = 2 * 13 + r;
-            } else {
-                out2[0] = 0 * 13 + r;
-                out2[1] = 3 * 13 + r;
-            }
-        };
-        // USEFUL MOVES OFF A FACE-UP CARD: the cards from index i of column k
-        // leave a face-up card x and go to column j. The position differs
-        // from the one before only in which card the moved cards lie on, and
-        // the move is tried only when the uncovered x can be used at once:
-        // it goes home, another card that fits it (not the moved one) can be
-        // taken, x itself can move (a king to an empty column), or x or a
-        // card beneath it (carrying x) can go onto a column top or onto the
-        // moved cards' top. Sound: in a winning line take such a move M whose
-        // x is not used at once. The moves after M until x is first used
-        // never need M: moves of cards above the moved one are the same
-        // wherever they lie; the card the moved ones now cover could not go
-        // home while they lie on it; it moving on with them is it moving
-        // alone before M; x carried elsewhere by a card beneath it takes the
-        // moved cards along; the moved card leaving again (home, or onto
-        // another card it fits) is that move made from x instead, with M left
-        // out. So M can wait until just before x's first use, where it is
-        // tried; and x is used, since every card goes home in the end.
+        // USEFUL MOVES OFF A FACE-UP CARD (columns::usefulUncovering, where
+        // the argument stands; Yukon's narrowUncovering leaves its last
+        // clause out).
         auto useful = [&](int k, int i, int j) {
-            const int x = p.card[k][i - 1], c = p.card[k][i];
-            if (goesHome(p, x)) return true;
-            if (rankOf(x) > 1) {
-                const int r = rankOf(x) - 1;
-                uint64_t fit = blackCard(x)
-                                   ? (uint64_t(1) << (13 + r - 1)) | (uint64_t(1) << (26 + r - 1))
-                                   : (uint64_t(1) << (r - 1)) | (uint64_t(1) << (39 + r - 1));
-                fit &= ~(uint64_t(1) << c);
-                if (avail & fit) return true;
-            }
-            if (rankOf(x) == 13 && i - 1 > 0 && empties - (p.len[j] == 0) > 0) return true;
-            if (rankOf(x) < 13) {
-                int up[2];
-                parents(x, up);
-                for (int q : up) {
-                    const int col = topOf[q];
-                    if (col >= 0 && col != k && col != j) return true;
-                }
-            }
-            if (how_.narrowUncovering) return false;
-            const int movedTop = p.card[k][p.len[k] - 1];
-            for (int w = i - 1; w >= p.down[k]; --w)
-                if (fits(p.card[k][w], movedTop)) return true;
-            return false;
+            return usefulUncovering(p, k, i, j, avail, topOf, empties, how_.narrowUncovering);
         };
         for (int k = 0; k < COLUMNS; ++k) {
             const int n = p.len[k];
@@ -504,14 +344,7 @@ public:
                 }
             }
         }
-        // Best first, of equal scores the earlier (insertion sort: few moves).
-        for (size_t i = 1; i < out.size(); ++i) {
-            const YMove x = out[i];
-            size_t j = i;
-            for (; j > 0 && out[j - 1].score < x.score; --j)
-                out[j] = out[j - 1];
-            out[j] = x;
-        }
+        columns::sortBest(out);
     }
 
 private:
