@@ -158,6 +158,16 @@ void expectWinningLine(const rules::GameRules& g, Table t, const std::vector<rul
     EXPECT_TRUE(rules::isWon(g, t));
 }
 
+// The packed search wins t within the given positions, and its line replays
+// to a win through the rules layer.
+void expectSolvedToAWin(const rules::GameRules& g, const Table& t, uint64_t nodes) {
+    solver::Budget budget;
+    budget.nodes = nodes;
+    const solver::Result r = solver::solve(g, t, budget);
+    ASSERT_EQ(r.answer, Answer::WON);
+    expectWinningLine(g, t, r.moves);
+}
+
 // Moves off a face-up card: Yukon, where the only win moves the jack of
 // diamonds off the 8 of spades so that the 10 of clubs, carrying the 8, can
 // go onto it. A rule that asked only whether the uncovered 8 goes home,
@@ -279,12 +289,8 @@ TEST(KlondikeSearch, WhereTheWasteEndsCountsWithThreeCardsAClick) {
     fill(t, 11, {up(HEARTS, 8), up(DIAMONDS, 10), up(HEARTS, 12)});
     fill(t, 13,
          {down(CLUBS, 11), down(HEARTS, 9), down(HEARTS, 7), down(HEARTS, 10), down(CLUBS, 13)});
-    solver::Budget budget;
-    budget.nodes = 200'000;
     ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
-    const solver::Result r = solver::solve(g, t, budget);
-    ASSERT_EQ(r.answer, Answer::WON);
-    expectWinningLine(g, t, r.moves);
+    expectSolvedToAWin(g, t, 200'000);
 }
 
 // Home by ranks from anywhere in the talon, and where it does not hold: with
@@ -307,12 +313,8 @@ TEST(KlondikeSearch, ATalonCardGoesHomeFromAnywhereOnlyWithOneCardAClick) {
     fill(t, 11, {up(HEARTS, 5), up(SPADES, 10), up(HEARTS, 6)});
     fill(t, 12, {up(CLUBS, 13), up(HEARTS, 4), up(HEARTS, 11)});
     fill(t, 13, {down(SPADES, 9)});
-    solver::Budget budget;
-    budget.nodes = 200'000;
     ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
-    const solver::Result r = solver::solve(g, t, budget);
-    ASSERT_EQ(r.answer, Answer::WON);
-    expectWinningLine(g, t, r.moves);
+    expectSolvedToAWin(g, t, 200'000);
 }
 
 // A talon card onto a column only for use, with one card a click and no
@@ -337,11 +339,7 @@ TEST(KlondikeSearch, ATalonCardGoesOntoAColumnWhereTheCardForItIsInTheStock) {
          {down(DIAMONDS, 13), down(DIAMONDS, 11), down(HEARTS, 13), down(SPADES, 12),
           down(SPADES, 11), down(HEARTS, 12)});
     ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
-    solver::Budget budget;
-    budget.nodes = 100'000;
-    const solver::Result r = solver::solve(g, t, budget);
-    ASSERT_EQ(r.answer, Answer::WON);
-    expectWinningLine(g, t, r.moves);
+    expectSolvedToAWin(g, t, 100'000);
 }
 
 // A column emptied only for a king, where the king is in the stock: the
@@ -370,11 +368,7 @@ TEST(KlondikeSearch, AColumnIsEmptiedForAKingTheWasteShows) {
          {down(HEARTS, 13), down(HEARTS, 12), down(SPADES, 11), down(SPADES, 10),
           down(DIAMONDS, 13)});
     ASSERT_EQ(hand_tables::exhaustive(g, t, 300'000), Answer::WON);
-    solver::Budget budget;
-    budget.nodes = 100'000;
-    const solver::Result r = solver::solve(g, t, budget);
-    ASSERT_EQ(r.answer, Answer::WON);
-    expectWinningLine(g, t, r.moves);
+    expectSolvedToAWin(g, t, 100'000);
 }
 
 // Home by ranks: the queen of hearts may go home (hearts at the jack), the
